@@ -1,0 +1,19 @@
+# The project's own code in one library: the plug-in targets, the tests and the benchmarks all
+# link it, so the code under test is the code that ships.
+
+file(GLOB_RECURSE Q85_CORE_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/platform/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/signal/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/processor/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/presets/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp")
+
+add_library(q85_core STATIC ${Q85_CORE_SOURCES})
+target_include_directories(q85_core PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+target_link_libraries(q85_core PUBLIC q85_juce)
+target_compile_definitions(q85_core PRIVATE Q85_ROOT_VARIABLE="${Q85_ROOT_VARIABLE}")
+target_compile_options(q85_core PRIVATE -Wall -Wextra -Wno-unused-parameter)
+set_target_properties(q85_core PROPERTIES
+    POSITION_INDEPENDENT_CODE TRUE
+    VISIBILITY_INLINES_HIDDEN TRUE
+    CXX_VISIBILITY_PRESET hidden)

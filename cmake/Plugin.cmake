@@ -1,0 +1,44 @@
+# The plug-in targets: LV2, VST3 and Standalone, built from the shared libraries.
+
+# JUCE's LV2 manifest step loads the plug-in, and constructing the processor touches the preset
+# bank and the settings: our own helper points those at a folder inside the build tree.
+set(_q85_juce_client "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
+if(NOT EXISTS "${_q85_juce_client}")
+    get_target_property(_q85_module_path juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
+    set(_q85_juce_client "${_q85_module_path}/juce_audio_plugin_client")
+endif()
+add_executable(juce_lv2_helper
+    "${_q85_juce_client}/LV2/juce_LV2TurtleDumpProgram.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/cmake/Lv2ManifestRoot.cpp")
+add_executable(juce::juce_lv2_helper ALIAS juce_lv2_helper)
+target_compile_features(juce_lv2_helper PRIVATE cxx_std_17)
+target_compile_definitions(juce_lv2_helper PRIVATE
+    Q85_ROOT_VARIABLE="${Q85_ROOT_VARIABLE}"
+    Q85_MANIFEST_ROOT="${CMAKE_BINARY_DIR}/lv2-manifest-root")
+set_target_properties(juce_lv2_helper PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+find_package(Threads REQUIRED)
+target_link_libraries(juce_lv2_helper PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
+
+juce_add_plugin(Q85Tarv
+    PRODUCT_NAME "${Q85_PRODUCT_NAME}"
+    COMPANY_NAME "${Q85_COMPANY_NAME}"
+    BUNDLE_ID "${Q85_BUNDLE_ID}"
+    VERSION "${Q85_VERSION_STRING}"
+    PLUGIN_MANUFACTURER_CODE "${Q85_MANUFACTURER_CODE}"
+    PLUGIN_CODE "${Q85_PLUGIN_CODE}"
+    FORMATS LV2 VST3 Standalone
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    VST3_CATEGORIES Fx ${Q85_VST3_CATEGORY}
+    LV2URI "${Q85_LV2_URI}")
+
+# Debian's JUCE derives the LV2 URI from the product name before looking at LV2URI.
+target_compile_definitions(Q85Tarv PUBLIC JucePlugin_LV2URI="${Q85_LV2_URI}")
+target_link_libraries(Q85Tarv PRIVATE q85_core q85_juce)
+
+set(Q85_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Q85Tarv_artefacts/$<CONFIG>/VST3/${Q85_PRODUCT_NAME}.vst3")
+set(Q85_LV2_BUNDLE "${CMAKE_BINARY_DIR}/Q85Tarv_artefacts/$<CONFIG>/LV2/${Q85_PRODUCT_NAME}.lv2")

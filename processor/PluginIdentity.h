@@ -1,0 +1,17 @@
+#pragma once
+
+// The plug-in's identity as hosts see it. The build reads these lines to fill in the
+// plug-in target settings, so every value exists only here.
+namespace q85p::identity
+{
+    inline constexpr const char* productName       = "Q85 Tarv";
+    inline constexpr const char* companyName       = "Vennox Traskel";
+    inline constexpr const char* manufacturerCode  = "Vnox";
+    inline constexpr const char* pluginCode        = "Rude";
+    inline constexpr const char* versionString     = "1.2.5";
+    inline constexpr int         versionNumber     = 0x010205;
+    inline constexpr const char* vst3Category      = "Dynamics";
+    inline constexpr const char* lv2Uri            = "https://vennox-traskel.example/plugins/q85-tarv";
+    inline constexpr const char* bundleIdentifier  = "com.vennoxtraskel.q85tarv";
+    inline constexpr int         aaxCategory       = 2; // the host's "Dynamics" category
+}

@@ -1,0 +1,139 @@
+#include "processor/PluginProcessor.h"
+
+#include "processor/ChannelLayouts.h"
+#include "processor/ParameterIds.h"
+#include "processor/PluginIdentity.h"
+#include "processor/ProcessSettings.h"
+#include "signal/OversamplingLatency.h"
+
+std::atomic<int> PluginProcessor::tooltipsEnabled { 0 };
+std::atomic<int> PluginProcessor::mouseWheelEnabled { 1 };
+
+PluginProcessor::PluginProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      valueTreeState (*this, nullptr, q85p::ids::stateType, createParameterLayout())
+{
+    q85p::readProcessSettingsOnce();
+
+    bypassParameter = valueTreeState.getParameter (q85p::ids::bypass);
+
+    for (const auto& id : listenedParameterIds)
+        valueTreeState.addParameterListener (id, this);
+
+    versionText = q85p::identity::versionString;
+    wrapperTypeName = describeWrapperType (wrapperType);
+    osName = describeOperatingSystem();
+
+    writeDefaultPresetIfMissing();
+
+    setProcessingPrecision (doublePrecision);
+    setLatencySamples (static_cast<int> (std::lround (q85p::oversamplingLatency())));
+}
+
+PluginProcessor::~PluginProcessor()
+{
+    for (const auto& id : listenedParameterIds)
+        valueTreeState.removeParameterListener (id, this);
+}
+
+const juce::String PluginProcessor::getName() const
+{
+    return q85p::identity::productName;
+}
+
+juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
+{
+    return bypassParameter;
+}
+
+juce::AudioProcessorEditor* PluginProcessor::createEditor()
+{
+    // The product's own editor replaces this generic one.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    const auto output = layouts.getMainOutputChannelSet();
+    return input == output && q85p::isAcceptedLayout (input);
+}
+
+juce::String PluginProcessor::getChannelFormatLabel() const
+{
+    const auto* bus = getBus (true, 0);
+    if (bus == nullptr)
+        return "-";
+
+    const auto layout = bus->getCurrentLayout();
+    if (layout.size() == 0)
+        return "-";
+
+    if (const auto* label = q85p::findLayoutLabel (layout))
+        return label;
+
+    return q85p::describeChannelCounts (layout.size(), q85p::countLfeChannels (layout));
+}
+
+juce::String PluginProcessor::describeWrapperType (WrapperType type)
+{
+    switch (type)
+    {
+        case wrapperType_Undefined:   return "Undefined";
+        case wrapperType_VST:         return "VST";
+        case wrapperType_VST3:        return "VST3";
+        case wrapperType_AudioUnit:   return "AU";
+        case wrapperType_AudioUnitv3: return "AUv3";
+        case wrapperType_AAX:         return "AAX";
+        case wrapperType_Standalone:  return "Standalone";
+        case wrapperType_Unity:       return "Unity";
+        case wrapperType_LV2:         return "LV2";
+    }
+    return {};
+}
+
+juce::String PluginProcessor::describeOperatingSystem()
+{
+    using OS = juce::SystemStats::OperatingSystemType;
+    switch (juce::SystemStats::getOperatingSystemType())
+    {
+        case OS::Windows11:   return "Windows 11";
+        case OS::Windows10:   return "Windows 10";
+        case OS::Windows8_1:  return "Windows 8.1";
+        case OS::Windows8_0:  return "Windows 8.0";
+        case OS::Windows7:    return "Windows 7";
+        case OS::WinVista:    return "Windows Vista";
+        case OS::WinXP:       return "Windows XP";
+        case OS::Win2000:     return "Windows 2000";
+        case OS::Linux:       return "Linux";
+        default:              break;
+    }
+    return "Unknown OS";
+}
+
+void PluginProcessor::writeDefaultPresetIfMissing()
+{
+    // Filled in by the preset store: writes the factory Default when the bank has none.
+}
+
+//==============================================================================
+// Host state: the value-tree state as binary XML.
+void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock lock (processorLock);
+    if (auto xml = valueTreeState.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const juce::ScopedLock lock (processorLock);
+    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->hasTagName (q85p::ids::stateType))
+        {
+            valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+            restoreGeneration.fetch_add (1);
+        }
+}
