@@ -1,0 +1,287 @@
+#include "signal/Oversampler.h"
+
+namespace q85p
+{
+    namespace
+    {
+        int groupWidthFor (int channels) noexcept
+        {
+            return channels <= 2 ? 2 : (channels <= 4 ? 4 : 8);
+        }
+
+        // Interpolation over one lane group: newest history sample at ring[pos * w].
+        void interpolateLanes (double* ring, int& pos, const double* c2, int taps, int w,
+                               const double* in, int inSamples, double* out) noexcept
+        {
+            const int half = (taps - 1) / 2;
+            for (int s = 0; s < inSamples; ++s)
+            {
+                pos = (pos == 0 ? taps : pos) - 1;
+                for (int l = 0; l < w; ++l)
+                    ring[pos * w + l] = ring[(pos + taps) * w + l] = in[s * w + l];
+
+                const double* h = ring + pos * w;
+                for (int l = 0; l < w; ++l)
+                {
+                    double even = 0.0, odd = 0.0;
+                    for (int m = 0; m < half; ++m)
+                    {
+                        even += h[m * w + l] * c2[2 * m];
+                        odd += h[m * w + l] * c2[2 * m + 1];
+                    }
+                    if ((taps & 1) != 0)
+                        even += h[(taps / 2) * w + l] * c2[taps - 1];
+                    out[(2 * s) * w + l] = even;
+                    out[(2 * s + 1) * w + l] = odd;
+                }
+            }
+        }
+
+        void decimateLanes (double* ring, int& pos, const double* c, int taps, int w,
+                            const double* in, int inSamples, double* out) noexcept
+        {
+            for (int s = 0; s + 1 < inSamples; s += 2)
+            {
+                for (int k = 0; k < 2; ++k)
+                {
+                    pos = (pos == 0 ? taps : pos) - 1;
+                    for (int l = 0; l < w; ++l)
+                        ring[pos * w + l] = ring[(pos + taps) * w + l] = in[(s + k) * w + l];
+                }
+                const double* h = ring + pos * w;
+                for (int l = 0; l < w; ++l)
+                {
+                    double sum = 0.0;
+                    for (int j = 0; j < taps; ++j)
+                        sum += c[j] * h[j * w + l];
+                    out[(s / 2) * w + l] = sum;
+                }
+            }
+        }
+
+        constexpr int tileSamples = 32;  // host samples per tile of the up and down chains
+    }
+
+    //==============================================================================
+    void OversamplingStage::setKernel (const double* coefficients, int n)
+    {
+        n = juce::jmax (1, n);
+        kernel.assign (coefficients, coefficients + n);
+        scaledKernel.resize ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            scaledKernel[(size_t) i] = 2.0 * kernel[(size_t) i];
+        tapCount = n;
+    }
+
+    void OversamplingStage::prepare (int channels)
+    {
+        channelCount = juce::jmax (0, channels);
+        groupWidth = groupWidthFor (channelCount);
+        groupCount = (channelCount + groupWidth - 1) / groupWidth;
+        const auto ringSize = (size_t) (2 * juce::jmax (1, tapCount) * groupWidth * groupCount);
+        interpolationRings.assign (ringSize, 0.0);
+        decimationRings.assign (ringSize, 0.0);
+        interpolationPositions.assign ((size_t) groupCount, 0);
+        decimationPositions.assign ((size_t) groupCount, 0);
+    }
+
+    void OversamplingStage::clear() noexcept
+    {
+        std::fill (interpolationRings.begin(), interpolationRings.end(), 0.0);
+        std::fill (decimationRings.begin(), decimationRings.end(), 0.0);
+        std::fill (interpolationPositions.begin(), interpolationPositions.end(), 0);
+        std::fill (decimationPositions.begin(), decimationPositions.end(), 0);
+    }
+
+    void OversamplingStage::interpolateGroup (int group, const double* in, int inSamples, double* out) noexcept
+    {
+        if (tapCount <= 0 || group < 0 || group >= groupCount)
+            return;
+        const auto ringStride = (size_t) (2 * tapCount * groupWidth);
+        interpolateLanes (interpolationRings.data() + ringStride * (size_t) group,
+                          interpolationPositions[(size_t) group], scaledKernel.data(), tapCount,
+                          groupWidth, in, inSamples, out);
+    }
+
+    void OversamplingStage::decimateGroup (int group, const double* in, int inSamples, double* out) noexcept
+    {
+        if (tapCount <= 0 || group < 0 || group >= groupCount)
+            return;
+        const auto ringStride = (size_t) (2 * tapCount * groupWidth);
+        decimateLanes (decimationRings.data() + ringStride * (size_t) group,
+                       decimationPositions[(size_t) group], kernel.data(), tapCount, groupWidth,
+                       in, inSamples, out);
+    }
+
+    void OversamplingStage::interpolate (const double* const* in, int inSamples, double* const* out, int channels) noexcept
+    {
+        channels = juce::jmin (channels, channelCount);
+        double inTile[tileSamples * 8];
+        double outTile[2 * tileSamples * 8];
+        const int w = groupWidth;
+        for (int g = 0; g * w < channels; ++g)
+        {
+            const int lanes = juce::jmin (w, channels - g * w);
+            for (int start = 0; start < inSamples; start += tileSamples)
+            {
+                const int len = juce::jmin (tileSamples, inSamples - start);
+                for (int s = 0; s < len; ++s)
+                    for (int l = 0; l < w; ++l)
+                        inTile[s * w + l] = l < lanes ? in[g * w + l][start + s] : 0.0;
+                interpolateGroup (g, inTile, len, outTile);
+                for (int l = 0; l < lanes; ++l)
+                    for (int s = 0; s < 2 * len; ++s)
+                        out[g * w + l][2 * start + s] = outTile[s * w + l];
+            }
+        }
+    }
+
+    void OversamplingStage::decimate (const double* const* in, int inSamples, double* const* out, int channels) noexcept
+    {
+        channels = juce::jmin (channels, channelCount);
+        double inTile[2 * tileSamples * 8];
+        double outTile[tileSamples * 8];
+        const int w = groupWidth;
+        inSamples &= ~1;
+        for (int g = 0; g * w < channels; ++g)
+        {
+            const int lanes = juce::jmin (w, channels - g * w);
+            for (int start = 0; start < inSamples; start += 2 * tileSamples)
+            {
+                const int len = juce::jmin (2 * tileSamples, inSamples - start);
+                for (int s = 0; s < len; ++s)
+                    for (int l = 0; l < w; ++l)
+                        inTile[s * w + l] = l < lanes ? in[g * w + l][start + s] : 0.0;
+                decimateGroup (g, inTile, len, outTile);
+                for (int l = 0; l < lanes; ++l)
+                    for (int s = 0; s < len / 2; ++s)
+                        out[g * w + l][start / 2 + s] = outTile[s * w + l];
+            }
+        }
+    }
+
+    //==============================================================================
+    void Oversampler::loadKernels (const KernelBlock& block)
+    {
+        stages[0].setKernel (block.coefficients.data() + KernelBlock::stage1Offset, KernelBlock::stage1Taps);
+        stages[1].setKernel (block.coefficients.data() + KernelBlock::stage2Offset, KernelBlock::stage2Taps);
+        stages[2].setKernel (block.coefficients.data() + KernelBlock::stage3Offset, KernelBlock::stage3Taps);
+        kernelsLoaded = true;
+    }
+
+    void Oversampler::prepare (double sampleRate, int newBlockSize, int channels)
+    {
+        channelCount = juce::jmax (1, channels);
+        blockSize = juce::jmax (1, newBlockSize);
+        oversampledRate = factor * sampleRate;
+        for (auto& stage : stages)
+            stage.prepare (channelCount);
+        buffer8x.setSize (channelCount, factor * blockSize);
+        buffer8x.clear();
+        tileScratch.assign ((size_t) (15 * tileSamples * 8), 0.0);
+        latency = oversamplingLatency();
+    }
+
+    void Oversampler::reset() noexcept
+    {
+        for (auto& stage : stages)
+            stage.clear();
+        buffer8x.clear();
+        std::fill (tileScratch.begin(), tileScratch.end(), 0.0);
+    }
+
+    int Oversampler::upsample (const juce::AudioBuffer<double>& input, int n) noexcept
+    {
+        n = juce::jlimit (0, blockSize, n);
+        const int n8 = factor * n;
+        if (! kernelsLoaded)
+        {
+            if (n8 == buffer8x.getNumSamples())
+                buffer8x.clear();
+            else
+                buffer8x.clear (0, n8);
+            return n8;
+        }
+
+        const int w = stages[0].getGroupWidth();
+        const int inputChannels = input.getNumChannels();
+        double* tile1 = tileScratch.data();
+        double* tile2 = tile1 + tileSamples * 8;
+        double* tile4 = tile2 + 2 * tileSamples * 8;
+        double* tile8 = tile4 + 4 * tileSamples * 8;
+
+        for (int g = 0; g * w < channelCount; ++g)
+        {
+            const int lanes = juce::jmin (w, channelCount - g * w);
+            for (int start = 0; start < n; start += tileSamples)
+            {
+                const int len = juce::jmin (tileSamples, n - start);
+                for (int l = 0; l < w; ++l)
+                {
+                    const int ch = g * w + l;
+                    const double* src = (l < lanes && ch < inputChannels) ? input.getReadPointer (ch, start) : nullptr;
+                    for (int s = 0; s < len; ++s)
+                        tile1[s * w + l] = src != nullptr ? src[s] : 0.0;
+                }
+                stages[0].interpolateGroup (g, tile1, len, tile2);
+                stages[1].interpolateGroup (g, tile2, 2 * len, tile4);
+                stages[2].interpolateGroup (g, tile4, 4 * len, tile8);
+                for (int l = 0; l < lanes; ++l)
+                {
+                    double* dst = buffer8x.getWritePointer (g * w + l, factor * start);
+                    for (int s = 0; s < factor * len; ++s)
+                        dst[s] = tile8[s * w + l];
+                }
+            }
+        }
+        return n8;
+    }
+
+    void Oversampler::downsample (juce::AudioBuffer<double>& output, int n) noexcept
+    {
+        n = juce::jlimit (0, blockSize, n);
+        const int channels = juce::jmin (channelCount, output.getNumChannels());
+        if (! kernelsLoaded)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                juce::FloatVectorOperations::clear (output.getWritePointer (ch), n);
+            return;
+        }
+
+        const int w = stages[0].getGroupWidth();
+        double* tile1 = tileScratch.data();
+        double* tile2 = tile1 + tileSamples * 8;
+        double* tile4 = tile2 + 2 * tileSamples * 8;
+        double* tile8 = tile4 + 4 * tileSamples * 8;
+
+        for (int g = 0; g * w < channelCount; ++g)
+        {
+            const int lanes = juce::jmin (w, channelCount - g * w);
+            for (int start = 0; start < n; start += tileSamples)
+            {
+                const int len = juce::jmin (tileSamples, n - start);
+                for (int l = 0; l < w; ++l)
+                {
+                    const double* src = l < lanes ? buffer8x.getReadPointer (g * w + l, factor * start) : nullptr;
+                    for (int s = 0; s < factor * len; ++s)
+                        tile8[s * w + l] = src != nullptr ? src[s] : 0.0;
+                }
+                stages[2].decimateGroup (g, tile8, factor * len, tile4);
+                stages[1].decimateGroup (g, tile4, 4 * len, tile2);
+                stages[0].decimateGroup (g, tile2, 2 * len, tile1);
+                for (int l = 0; l < lanes && g * w + l < channels; ++l)
+                {
+                    double* dst = output.getWritePointer (g * w + l, start);
+                    for (int s = 0; s < len; ++s)
+                        dst[s] = tile1[s * w + l];
+                }
+            }
+        }
+    }
+
+    bool installOversamplingKernels (Oversampler& oversampler)
+    {
+        oversampler.loadKernels (designedOversamplingKernels());
+        return oversampler.hasKernels();
+    }
+}

@@ -1,0 +1,296 @@
+#include "signal/StabilizingClipper.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace q85p
+{
+    namespace
+    {
+        constexpr double detectorOnLevel = 0.70795;    // -3 dBFS
+        constexpr double detectorOffLevel = 0.66834;   // -3.5 dBFS
+        constexpr double riseFloorLevel = 0.353975;    // -9 dBFS
+
+        double tanhKnee (double y, double knee) noexcept
+        {
+            const double width = 1.0 - knee;
+            const double a = std::abs (y);
+            if (a <= knee)
+                return y;
+            return std::copysign (knee + width * std::tanh ((a - knee) / width), y);
+        }
+
+        void computePeaking (std::array<double, 5>& f, double w0, double q, double gainExponent) noexcept
+        {
+            const double alpha = std::sin (w0) / q;
+            const double A = std::pow (10.0, gainExponent);
+            const double a0 = 1.0 + alpha / A;
+            f[0] = (1.0 + alpha * A) / a0;
+            f[1] = -2.0 * std::cos (w0) / a0;
+            f[2] = (1.0 - alpha * A) / a0;
+            f[3] = f[1];
+            f[4] = (1.0 - alpha / A) / a0;
+        }
+    }
+
+    double clipCurveVintage (double y) noexcept
+    {
+        return tanhKnee (y, y >= 0.0 ? 0.89125 : 0.8414);
+    }
+
+    double clipCurveModern (double y) noexcept
+    {
+        return tanhKnee (y, 0.95499);
+    }
+
+    double clipCurveSharp (double y) noexcept
+    {
+        constexpr double knee = 0.94406;
+        const double width = 1.0 - knee;
+        const double a = std::abs (y);
+        if (a <= knee)
+            return y;
+        const double q = (a - knee) / width;
+        return std::copysign (knee + width * (std::tanh (q) - std::exp (-q * q) * q * q * q / 2.0), y);
+    }
+
+    void ClipperChannel::clear (int windowLength) noexcept
+    {
+        auto ring = std::move (windowRing);
+        *this = ClipperChannel {};
+        ring.resize ((size_t) std::max (1, windowLength));
+        std::fill (ring.begin(), ring.end(), 0.0);
+        windowRing = std::move (ring);
+    }
+
+    //==============================================================================
+    StabilizingClipper::StabilizingClipper()
+    {
+        updateFlavorCoefficients();
+    }
+
+    void StabilizingClipper::prepare (double oversampledRate, int newChannels)
+    {
+        rate = oversampledRate;
+        channelCount = std::max (0, newChannels);
+        channels.assign ((size_t) channelCount, ClipperChannel {});
+        stats.channelOverCounts.assign ((size_t) channelCount, 0);
+
+        int longest = 1;
+        for (const auto& row : flavorTunings)
+            longest = std::max (longest, (int) (row.windowMs * 0.001 * rate));
+        for (auto& channel : channels)
+            channel.windowRing.reserve ((size_t) longest);
+
+        updateFlavorCoefficients();
+        reset();
+        driveRate = 1.0 / (rate * 0.02);
+        currentDrive = driveTarget = requestedDrive;
+        driveStep = 0.0;
+    }
+
+    void StabilizingClipper::setDriveAndFlavor (float driveDb, int newFlavor) noexcept
+    {
+        newFlavor = std::clamp (newFlavor, 0, 2);
+        if (newFlavor != flavor)
+        {
+            flavor = newFlavor;
+            updateFlavorCoefficients();
+            reset();
+        }
+        requestedDrive = std::pow (10.0, std::clamp ((double) driveDb, 0.0, 18.0) / 20.0);
+        ceiling = flavorCeilings[(size_t) flavor];
+        if (driveTarget != requestedDrive)
+        {
+            driveTarget = requestedDrive;
+            driveStep = std::abs (requestedDrive - currentDrive) * driveRate;
+        }
+    }
+
+    void StabilizingClipper::updateFlavorCoefficients() noexcept
+    {
+        const auto& row = flavorTunings[(size_t) flavor];
+        const double R = rate;
+        const double T = row.releaseMs * 0.001;
+        const double w = 2.0 * juce::MathConstants<double>::pi / std::max (1e-4, T);
+        auto& c = coefficients;
+        c.stiffness = w * w;
+        c.damping = 1.8 * std::sqrt (c.stiffness);
+        c.controllerGain = row.controllerGain;
+        c.transientFactor = row.transientFactor;
+        c.attack = 1.0 - std::exp (-1.0 / (R * 0.001));
+        c.release = std::exp (-1.0 / (T * R));
+        c.windowLength = std::max (1, (int) (row.windowMs * 0.001 * R));
+        c.overRelease = std::exp (-1.0 / (((1.0 - c.transientFactor) * 8.0 + 2.0) * 0.001 * R));
+        c.controllerInterval = std::max (1, (int) (R / 1000.0));
+        c.controllerStep = c.controllerInterval / R;
+        c.fadeStep = 1.0 / std::max (1, (int) (R * 0.002));
+        computePeaking (c.post, 113097.33552923256 / R, 1.4, 0.0125);
+        computePeaking (c.pre, 29395.882459639695 / R, 2.4, 0.025);
+        windowLength = c.windowLength;
+    }
+
+    void StabilizingClipper::reset() noexcept
+    {
+        for (auto& channel : channels)
+            channel.clear (windowLength);
+    }
+
+    void StabilizingClipper::snapDrive() noexcept
+    {
+        currentDrive = driveTarget = requestedDrive;
+        driveStep = 0.0;
+    }
+
+    double StabilizingClipper::shape (double y) const noexcept
+    {
+        const double shaped = flavor == vintageFlavor ? clipCurveVintage (y)
+                            : flavor == sharpFlavor   ? clipCurveSharp (y)
+                                                      : clipCurveModern (y);
+        return std::clamp (shaped, -1.0, 1.0);
+    }
+
+    void StabilizingClipper::beginBlock (int samples) noexcept
+    {
+        stats.peakIn = 0.0;
+        stats.ceiling = flavorCeilings[(size_t) flavor];
+        stats.overCount = 0;
+        stats.counted = 0;
+        stats.blockLength = samples;
+        std::fill (stats.channelOverCounts.begin(), stats.channelOverCounts.end(), 0);
+    }
+
+    void StabilizingClipper::process (juce::AudioBuffer<double>& buffer, int skipChannel, int samples,
+                                      const double* driveCurve) noexcept
+    {
+        if (samples < 0 || samples > buffer.getNumSamples())
+            samples = buffer.getNumSamples();
+        beginBlock (samples);
+
+        const double startDrive = currentDrive;
+        int index = 0;
+        for (int ch = 0; ch < buffer.getNumChannels() && index < channelCount; ++ch)
+        {
+            if (ch == skipChannel)
+                continue;
+            processChannel (buffer.getWritePointer (ch), samples, channels[(size_t) index], index,
+                            startDrive, driveCurve);
+            ++index;
+        }
+
+        if (currentDrive != requestedDrive)
+            for (int k = 0; k < samples; ++k)
+                currentDrive += std::clamp (requestedDrive - currentDrive, -driveStep, driveStep);
+    }
+
+    void StabilizingClipper::processChannel (double* x, int count, ClipperChannel& s, int index,
+                                             double b, const double* driveCurve) noexcept
+    {
+        const auto& c = coefficients;
+        const bool glide = b != requestedDrive;
+        const bool vintage = flavor == vintageFlavor, sharp = flavor == sharpFlavor;
+
+        for (int k = 0; k < count; ++k)
+        {
+            if (glide)
+                b += std::clamp (requestedDrive - b, -driveStep, driveStep);
+            const double u = driveCurve != nullptr ? driveCurve[k] : (glide ? b : requestedDrive);
+            const double v = u * x[k];
+            const double L = std::abs (v);
+
+            s.detectorOn = s.detectorOn ? L >= detectorOffLevel : L >= detectorOnLevel;
+            bool active = true;
+            if (s.detectorOn)
+            {
+                s.detectorFade = std::min (1.0, s.detectorFade + c.fadeStep);
+            }
+            else if (s.detectorFade > 0.0)
+            {
+                s.detectorFade -= c.fadeStep;
+                if (s.detectorFade <= 0.0)
+                {
+                    s.position = s.velocity = s.overTerm = s.envelope = s.detectorFade = 0.0;
+                    active = false;
+                }
+            }
+            else
+            {
+                active = false;
+            }
+
+            if (active)
+            {
+                if (s.envelope < L)
+                    s.envelope += (L - s.envelope) * c.attack;
+                else
+                    s.envelope *= c.release;
+                const double E = 20.0 * std::log10 (std::max (1e-12, s.envelope));
+
+                auto& ring = s.windowRing;
+                const int length = (int) ring.size();
+                ring[(size_t) s.windowIndex] = L;
+                s.windowCount += 1;
+                s.windowIndex = (s.windowIndex + 1) % length;
+                s.transientRise = 0.0;
+                const double old = ring[(size_t) s.windowIndex];
+                if (s.windowCount >= length && L > riseFloorLevel && L > old)
+                    s.transientRise = std::min (6.0, 20.0 * std::log10 (std::max (1e-9, L) / std::max (1e-9, old)));
+
+                double t = 0.0;
+                if (L > riseFloorLevel && L > s.previousLevel)
+                    t = std::min (3.0, std::max (0.0, 20.0 * std::log10 (std::max (1e-9, L) / std::max (1e-9, s.previousLevel)) * 1000.0 - 1.0)
+                                           * c.transientFactor * 0.05);
+                s.overTerm = t > s.overTerm ? t : t + (s.overTerm - t) * c.overRelease;
+
+                if (s.sampleCounter % c.controllerInterval == 0 && E > -40.0)
+                {
+                    const double P = s.position, V = s.velocity;
+                    const double a = (std::max (0.0, E) + s.transientRise - P) * c.controllerGain
+                                   + (s.overTerm - P) * c.stiffness - c.damping * V;
+                    s.velocity = V + a * c.controllerStep;
+                    s.position = P + s.velocity * c.controllerStep;
+                    if (s.position < 0.0)
+                    {
+                        s.position = 0.0;
+                        if (s.velocity < 0.0)
+                            s.velocity = 0.0;
+                    }
+                }
+            }
+
+            const double g = (std::pow (10.0, -s.overTerm / 20.0) * std::pow (10.0, -s.position / 20.0) - 1.0) * s.detectorFade + 1.0;
+            double y = g * v;
+
+            if (sharp)
+            {
+                const auto& f = c.pre;
+                const double out = f[0] * y + f[1] * s.preX1 + f[2] * s.preX2 - f[3] * s.preY1 - f[4] * s.preY2;
+                s.preX2 = s.preX1; s.preX1 = y; s.preY2 = s.preY1; s.preY1 = out;
+                y = out;
+            }
+
+            const double a = std::abs (y);
+            stats.peakIn = std::max (stats.peakIn, a);
+            if (a > ceiling)
+            {
+                stats.overCount += 1;
+                stats.channelOverCounts[(size_t) index] += 1;
+            }
+            stats.counted += 1;
+
+            y = shape (y);
+
+            if (vintage)
+            {
+                const auto& f = c.post;
+                const double out = f[0] * y + f[1] * s.postX1 + f[2] * s.postX2 - f[3] * s.postY1 - f[4] * s.postY2;
+                s.postX2 = s.postX1; s.postX1 = y; s.postY2 = s.postY1; s.postY1 = out;
+                y = out;
+            }
+
+            x[k] = std::clamp (y, -ceiling, ceiling);
+            s.sampleCounter += 1;
+            s.previousLevel = L;
+        }
+    }
+}
