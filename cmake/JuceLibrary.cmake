@@ -33,4 +33,4 @@ function(q85_add_juce_library name)
 endfunction()
 
 # For the plug-in, the tests and the benchmarks.
-q85_add_juce_library(q85_juce JUCE_STANDALONE_APPLICATION=0)
+q85_add_juce_library(q85_juce)
