@@ -27,6 +27,8 @@ PluginProcessor::PluginProcessor()
     osName = describeOperatingSystem();
 
     writeDefaultPresetIfMissing();
+    if (wrapperType != wrapperType_AAX)
+        applyDefaultPreset();  // under AAX the first editor applies it to a fresh instance
 
     setProcessingPrecision (doublePrecision);
     setLatencySamples (static_cast<int> (std::lround (q85p::oversamplingLatency())));
@@ -116,24 +118,4 @@ juce::String PluginProcessor::describeOperatingSystem()
 void PluginProcessor::writeDefaultPresetIfMissing()
 {
     // Filled in by the preset store: writes the factory Default when the bank has none.
-}
-
-//==============================================================================
-// Host state: the value-tree state as binary XML.
-void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    const juce::ScopedLock lock (processorLock);
-    if (auto xml = valueTreeState.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    const juce::ScopedLock lock (processorLock);
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (q85p::ids::stateType))
-        {
-            valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
-            restoreGeneration.fetch_add (1);
-        }
 }

@@ -2,7 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "processor/ABSlots.h"
 #include "processor/ParameterText.h"
+#include "processor/PresetSnapshot.h"
 
 #include <atomic>
 
@@ -106,6 +108,70 @@ public:
     juce::AudioProcessorValueTreeState valueTreeState;
     juce::RangedAudioParameter* bypassParameter = nullptr;
     bool defaultApplied = false;
+
+    //==============================================================================
+    // Preset snapshots. Capture reads the parameters' atomics and may run on any thread;
+    // application begins and ends host gestures and writes the A/B slots: message thread only.
+    PresetSnapshot captureSnapshot (const juce::String& name, const juce::String& note) const;
+    /** What an A/B slot stores: no BYPASS, no action parameters, no session values. */
+    PresetSnapshot captureSlotState() const;
+    /** One host gesture per changed value, then the gain ramps jump to the new values. */
+    void setParametersFromSnapshot (const PresetSnapshot& snapshot);
+    /** Takes the display intensity from the snapshot when it is a number in 0..100. */
+    void applyExtraValues (const PresetSnapshot& snapshot);
+    /** Missing parameters go to their defaults, BYPASS stays unless the snapshot has it. */
+    void applySnapshot (const PresetSnapshot& snapshot, const juce::String& name);
+    /** Loads the Default preset into this instance, at most once per instance. */
+    void applyDefaultPreset();
+    /** True until a state with an editor width or a display intensity arrives. */
+    bool isFreshInstance() const;
+
+    // Loaded-preset record and orphan pair: any thread, each call takes the processor lock.
+    LoadedPresetInfo getLoadedPresetInfo() const;
+    juce::String getLoadedPresetPath() const;
+    juce::String getLoadedPresetName() const;
+    juce::int64 getLoadedPresetTime() const;
+    void setLoadedPreset (const juce::File& file, const juce::String& name);
+    void setLoadedPresetWithTime (const juce::File& file, const juce::String& name, juce::int64 timeMs);
+    /** Forgets the file, its time and the orphan pair; the name stays. */
+    void clearLoadedPresetFile();
+    void setOrphanedPreset (const juce::String& path, const juce::String& name);
+    /** The orphaned path while the orphan's name is still the loaded name, else empty. */
+    juce::String getOrphanedPresetPath() const;
+
+    // A/B slots (message thread).
+    /** A renamed or moved bank folder (or file): slot preset paths follow, names and times stay. */
+    void followBankRename (const juce::String& oldPath, const juce::String& newPath);
+    /** Seeds the slots from a restored state; before holds the values from just before it. */
+    void seedSlotsAfterRestore (const juce::String& name, const ParameterValueMap& restoredBaseline,
+                                const ParameterValueMap& before);
+
+    // Host state: the published baseline the editor marks modifications against.
+    ParameterValueMap getPublishedBaseline() const;                                        // message thread
+    void updatePublishedBaseline (const ParameterValueMap& values, int generation);        // message thread
+    void publishActiveBaseline();                                                          // message thread
+    /** Every parameter's current plain value, the action parameters included; any thread. */
+    ParameterValueMap captureParameterValues() const;
+
+    /** Seeds the A/B slots on the message thread after a restore on another thread. */
+    class SlotSeeder : public juce::AsyncUpdater
+    {
+    public:
+        explicit SlotSeeder (PluginProcessor& ownerProcessor) : owner (ownerProcessor) {}
+        ~SlotSeeder() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override;
+
+    private:
+        PluginProcessor& owner;
+    };
+
+    ABSlots abSlots { *this };
+    // Hand-over from a restore on a host thread to slotSeeder (locked).
+    juce::String pendingSeedName;
+    ParameterValueMap pendingBaseline, pendingPreRestoreValues;
+    bool seedPending = false;
+    ParameterValueMap publishedBaseline;  // locked
+    SlotSeeder slotSeeder { *this };
 
 private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

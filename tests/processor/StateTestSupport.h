@@ -1,0 +1,103 @@
+#pragma once
+
+// Small helpers shared by the snapshot, A/B slot and host-state tests.
+
+#include "processor/ParameterIds.h"
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace statetest
+{
+    namespace ids = q85p::ids;
+
+    inline juce::RangedAudioParameter& param (PluginProcessor& p, const char* id)
+    {
+        auto* found = p.valueTreeState.getParameter (id);
+        if (found == nullptr)
+            throw std::runtime_error (std::string ("no parameter ") + id);
+        return *found;
+    }
+
+    inline float get (PluginProcessor& p, const char* id)
+    {
+        auto& prm = param (p, id);
+        return prm.convertFrom0to1 (prm.getValue());
+    }
+
+    inline void set (PluginProcessor& p, const char* id, float plain)
+    {
+        auto& prm = param (p, id);
+        prm.setValueNotifyingHost (prm.convertTo0to1 (plain));
+    }
+
+    /** The slots as a new processor has them, whatever the Default did at construction. */
+    inline void clearSlots (PluginProcessor& p)
+    {
+        auto& s = p.abSlots;
+        for (int i = 0; i < 2; ++i)
+        {
+            s.slot[i] = {};
+            s.filled[i] = false;
+            s.startedFrom[i] = "INIT";
+            s.baseline[i].clear();
+            s.preset[i] = {};
+        }
+        s.active = 0;
+    }
+
+    /** Counts what the host hears: value changes and gesture starts. */
+    struct HostEars : juce::AudioProcessorListener
+    {
+        explicit HostEars (PluginProcessor& p) : processor (p) { processor.addListener (this); }
+        ~HostEars() override { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
+
+        PluginProcessor& processor;
+        int changes = 0;
+        int gestures = 0;
+    };
+
+    inline juce::MemoryBlock save (PluginProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block;
+    }
+
+    inline void restore (PluginProcessor& p, const juce::MemoryBlock& block)
+    {
+        p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    }
+
+    /** The chunk layout a host stores: magic, text length, the text, a 0 byte. */
+    inline juce::MemoryBlock chunkFromText (const std::string& xmlText)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt (static_cast<int> (xmlText.size()));
+        out.write (xmlText.data(), xmlText.size());
+        out.writeByte (0);
+        out.flush();
+        return block;
+    }
+
+    inline std::unique_ptr<juce::XmlElement> parseChunk (const juce::MemoryBlock& block)
+    {
+        return juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    }
+
+    inline juce::MemoryBlock chunkFromXml (const juce::XmlElement& xml)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (xml, block);
+        return block;
+    }
+}
