@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+
+// The guard every untrusted XML (a preset file, a host state chunk) passes before it reaches
+// juce::XmlDocument, whose recursion a hostile file could otherwise drive off the stack. It
+// runs on the raw bytes, on any thread, with no allocation.
+namespace q85p
+{
+    /** The deepest element nesting the parser could reach on these bytes. When the bytes
+        start with the binary header of juce::AudioProcessor::copyXmlToBinary ("VC2!" and a
+        length), the count starts after it. Every "<" not followed by "/", "!" or "?" opens an
+        element; "</" and an empty tag's "/>" close one, but never inside a quoted attribute
+        value, a comment, a CDATA section or a processing instruction.
+
+        Input the guard will not pass at all gives a depth above any limit (the largest int):
+        invalid UTF-8, a DOCTYPE or ENTITY declaration (or any other "<!" that is not a
+        comment or CDATA), an "&" that does not start a well-formed predefined or numeric
+        character reference, and a raw "<" inside a quoted attribute value. The preset writer
+        emits none of these. */
+    int measureXmlDepth (const void* data, size_t numBytes) noexcept;
+
+    /** measureXmlDepth (data, numBytes) <= maximumDepth. */
+    bool isXmlNestingAcceptable (const void* data, size_t numBytes, int maximumDepth) noexcept;
+}
