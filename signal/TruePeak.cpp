@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined (__x86_64__)
+ #include <immintrin.h>
+ #define Q85_TRUE_PEAK_WIDE_KERNEL 1
+#endif
 
 namespace q85p
 {
@@ -59,50 +65,148 @@ namespace q85p
             lanes[3] = 0.5 * (middle[(size_t) j] + middle[(size_t) mirror]);
             lanes[7] = 0.0;
         }
+
+       #if Q85_TRUE_PEAK_WIDE_KERNEL
+        wideKernel = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+       #endif
     }
 
     namespace
     {
-        inline double interpolatedPeak (const double* history, const TruePeakTable& table) noexcept
+        // Two consecutive outputs side by side, one SSE2 register: seven accumulators and the
+        // tap pair then fit the sixteen registers without spilling.
+        using Lanes = double __attribute__ ((vector_size (16)));
+        constexpr int laneCount = 2;
+
+        inline Lanes loadLanes (const double* p) noexcept
         {
-            double acc[8] = {};
+            Lanes q;
+            std::memcpy (&q, p, sizeof (q));
+            return q;
+        }
+
+        inline Lanes absLanes (Lanes q) noexcept            { return q < 0.0 ? -q : q; }
+        inline Lanes maxLanes (Lanes a, Lanes b) noexcept   { return a > b ? a : b; }
+
+        /** The interpolated peak at one output: x points at the newest sample, x[-31] the oldest. */
+        inline double peakAt (const double* x, const TruePeakTable& table) noexcept
+        {
+            double s1 = 0, s2 = 0, s3 = 0, middle = 0, d1 = 0, d2 = 0, d3 = 0;
             for (int j = 0; j < TruePeakTable::foldedTaps; ++j)
             {
-                const double a = history[j];
-                const double b = history[TruePeakTable::tapCount - 1 - j];
-                const double sum = a + b, difference = a - b;
+                const double a = x[-j], b = x[j - (TruePeakTable::tapCount - 1)];
+                const double u = a + b, v = a - b;
                 const double* c = table.folded[(size_t) j].data();
-                for (int l = 0; l < 4; ++l)
-                    acc[l] += c[l] * sum;
-                for (int l = 4; l < 8; ++l)
-                    acc[l] += c[l] * difference;
+                s1 += c[0] * u; s2 += c[1] * u; s3 += c[2] * u; middle += c[3] * u;
+                d1 += c[4] * v; d2 += c[5] * v; d3 += c[6] * v;
             }
-            double peak = std::abs (acc[3]);
-            for (int l = 0; l < 3; ++l)
-                peak = std::max (peak, std::abs (acc[l]) + std::abs (acc[l + 4]));
+            return std::max ({ std::abs (x[0]), std::abs (middle), std::abs (s1) + std::abs (d1),
+                               std::abs (s2) + std::abs (d2), std::abs (s3) + std::abs (d3) });
+        }
+
+       #if Q85_TRUE_PEAK_WIDE_KERNEL
+        /** peakOver with AVX2 and FMA, four outputs per pass. */
+        __attribute__ ((target ("avx2,fma")))
+        double peakOverWide (const double* x, int count, const TruePeakTable& table) noexcept
+        {
+            const __m256d sign = _mm256_set1_pd (-0.0);
+            __m256d best = _mm256_setzero_pd();
+            int k = 0;
+            for (; k + 4 <= count; k += 4)
+            {
+                __m256d s1 = _mm256_setzero_pd(), s2 = s1, s3 = s1, middle = s1, d1 = s1, d2 = s1, d3 = s1;
+                for (int j = 0; j < TruePeakTable::foldedTaps; ++j)
+                {
+                    const __m256d a = _mm256_loadu_pd (x + k - j);
+                    const __m256d b = _mm256_loadu_pd (x + k + j - (TruePeakTable::tapCount - 1));
+                    const __m256d u = _mm256_add_pd (a, b), v = _mm256_sub_pd (a, b);
+                    const double* c = table.folded[(size_t) j].data();
+                    s1 = _mm256_fmadd_pd (_mm256_broadcast_sd (c + 0), u, s1);
+                    s2 = _mm256_fmadd_pd (_mm256_broadcast_sd (c + 1), u, s2);
+                    s3 = _mm256_fmadd_pd (_mm256_broadcast_sd (c + 2), u, s3);
+                    middle = _mm256_fmadd_pd (_mm256_broadcast_sd (c + 3), u, middle);
+                    d1 = _mm256_fmadd_pd (_mm256_broadcast_sd (c + 4), v, d1);
+                    d2 = _mm256_fmadd_pd (_mm256_broadcast_sd (c + 5), v, d2);
+                    d3 = _mm256_fmadd_pd (_mm256_broadcast_sd (c + 6), v, d3);
+                }
+                const __m256d p1 = _mm256_add_pd (_mm256_andnot_pd (sign, s1), _mm256_andnot_pd (sign, d1));
+                const __m256d p2 = _mm256_add_pd (_mm256_andnot_pd (sign, s2), _mm256_andnot_pd (sign, d2));
+                const __m256d p3 = _mm256_add_pd (_mm256_andnot_pd (sign, s3), _mm256_andnot_pd (sign, d3));
+                const __m256d p4 = _mm256_max_pd (_mm256_andnot_pd (sign, middle), _mm256_andnot_pd (sign, _mm256_loadu_pd (x + k)));
+                best = _mm256_max_pd (best, _mm256_max_pd (_mm256_max_pd (p1, p2), _mm256_max_pd (p3, p4)));
+            }
+            alignas (32) double lanes[4];
+            _mm256_store_pd (lanes, best);
+            double peak = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+            for (; k < count; ++k)
+                peak = std::max (peak, peakAt (x + k, table));
+            return peak;
+        }
+       #endif
+
+        /** The largest peakAt over `count` consecutive outputs starting at x. */
+        double peakOver (const double* x, int count, const TruePeakTable& table) noexcept
+        {
+           #if Q85_TRUE_PEAK_WIDE_KERNEL
+            if (table.wideKernel)
+                return peakOverWide (x, count, table);
+           #endif
+            Lanes best {};
+            int k = 0;
+            for (; k + laneCount <= count; k += laneCount)
+            {
+                Lanes s1 {}, s2 {}, s3 {}, middle {}, d1 {}, d2 {}, d3 {};
+                for (int j = 0; j < TruePeakTable::foldedTaps; ++j)
+                {
+                    const Lanes a = loadLanes (x + k - j);
+                    const Lanes b = loadLanes (x + k + j - (TruePeakTable::tapCount - 1));
+                    const Lanes u = a + b, v = a - b;
+                    const double* c = table.folded[(size_t) j].data();
+                    s1 += c[0] * u; s2 += c[1] * u; s3 += c[2] * u; middle += c[3] * u;
+                    d1 += c[4] * v; d2 += c[5] * v; d3 += c[6] * v;
+                }
+                const Lanes pairs = maxLanes (maxLanes (absLanes (s1) + absLanes (d1), absLanes (s2) + absLanes (d2)),
+                                              absLanes (s3) + absLanes (d3));
+                best = maxLanes (best, maxLanes (pairs, maxLanes (absLanes (middle), absLanes (loadLanes (x + k)))));
+            }
+            double peak = std::max (best[0], best[1]);
+            for (; k < count; ++k)
+                peak = std::max (peak, peakAt (x + k, table));
             return peak;
         }
     }
 
     double TruePeakState::process (double x, const TruePeakTable& table) noexcept
     {
-        writeIndex = (writeIndex + TruePeakTable::tapCount - 1) & (TruePeakTable::tapCount - 1);
-        ring[(size_t) writeIndex] = x;
-        ring[(size_t) (writeIndex + TruePeakTable::tapCount)] = x;
-
-        if (warmUp > 0)
-        {
-            --warmUp;
-            return std::abs (x);
-        }
-        return std::max (std::abs (x), interpolatedPeak (ring.data() + writeIndex, table));
+        return processBlock (&x, 1, table);
     }
 
     double TruePeakState::processBlock (const double* samples, int n, const TruePeakTable& table) noexcept
     {
+        constexpr int mask = ringSize - 1;
         double peak = 0.0;
-        for (int i = 0; i < n; ++i)
-            peak = std::max (peak, process (samples[i], table));
+        for (int done = 0; done < n;)
+        {
+            const int m = std::min (chunkLength, n - done);
+            for (int i = 0; i < m; ++i)
+            {
+                const double x = samples[done + i];
+                ring[(size_t) writeIndex] = x;
+                ring[(size_t) (writeIndex + ringSize)] = x;
+                writeIndex = (writeIndex + 1) & mask;
+            }
+
+            // The chunk's first new sample, with its 31 predecessors before it in one run.
+            const double* first = ring.data() + ((writeIndex - m - (TruePeakTable::tapCount - 1)) & mask)
+                                  + (TruePeakTable::tapCount - 1);
+            const int warming = std::min (warmUp, m);
+            for (int i = 0; i < warming; ++i)
+                peak = std::max (peak, std::abs (first[i]));
+            warmUp -= warming;
+            if (warming < m)
+                peak = std::max (peak, peakOver (first + warming, m - warming, table));
+            done += m;
+        }
         return peak;
     }
 

@@ -14,7 +14,6 @@ namespace q85p
     {
         static constexpr int phaseCount = 7;   // phases 1..7 of 8; phase 0 is the sample itself
         static constexpr int tapCount = 32;
-        static_assert ((tapCount & (tapCount - 1)) == 0, "the ring index wraps by masking");
 
         /** coefficients[p - 1][j]: phase p, tap j (tap 0 meets the newest sample). */
         std::array<std::array<double, tapCount>, phaseCount> coefficients {};
@@ -28,19 +27,30 @@ namespace q85p
         // phases 1..3, lane 7 zero.
         static constexpr int foldedTaps = tapCount / 2;
         alignas (64) std::array<std::array<double, 8>, foldedTaps> folded {};
+
+        /** Set by build() when the CPU has AVX2 and FMA: four outputs per pass instead of two.
+            Both kernels agree to rounding. */
+        bool wideKernel = false;
     };
 
-    /** The interpolation history of one channel. Audio thread; plain data. */
+    /** The interpolation history of one channel. Audio thread; plain data.
+
+        The history is a ring stored twice (every sample written at i and i + ringSize), so
+        the last 31 samples and a chunk of new ones are always one contiguous run that the
+        interpolation reads four outputs at a time. */
     struct TruePeakState
     {
         static constexpr int warmUpSamples = 31;
+        static constexpr int ringSize = 64;
+        static constexpr int chunkLength = ringSize - TruePeakTable::tapCount;  // new samples per pass
+        static_assert ((ringSize & (ringSize - 1)) == 0, "the ring index wraps by masking");
 
-        std::array<double, 2 * TruePeakTable::tapCount> ring {};  // stored twice
+        std::array<double, 2 * ringSize> ring {};
         int writeIndex = 0;
         int warmUp = warmUpSamples;
 
         /** One sample in; returns the largest of |x| and the seven interpolated magnitudes
-            (just |x| while the history warms up). */
+            between the 16th and 17th newest samples (just |x| while the history warms up). */
         double process (double x, const TruePeakTable& table) noexcept;
 
         /** n samples in; returns the largest value process() would have returned. */
