@@ -52,7 +52,8 @@ namespace q85p
             hold->clear();
         truePeakMax = 0.0;
         clipShare = 0.0;
-        clipBalanceShares.fill (0.0);
+        for (auto& share : clipBalanceShares)
+            share.store (0.0, std::memory_order_relaxed);
         lfePeak = 0.0;
 
         resetTruePeak();
@@ -63,8 +64,8 @@ namespace q85p
         inputRing.clear();
         outputHistogram.clear();
         rangeHistogram.clear();
-        integrated = (float) noLoudness;
-        range = 0.0f;
+        integrated.store ((float) noLoudness, std::memory_order_relaxed);
+        range.store (0.0f, std::memory_order_relaxed);
         shortTermOut.store ((float) noLoudness, std::memory_order_relaxed);
         shortTermIn.store ((float) noLoudness, std::memory_order_relaxed);
 
@@ -155,12 +156,12 @@ namespace q85p
         if (outputRing.blocksDone >= gatingBlocks)
         {
             outputHistogram.add (outputRing.sumOfNewest (gatingBlocks) / gatingBlocks);
-            integrated = (float) outputHistogram.gatedLoudness();
+            integrated.store ((float) outputHistogram.gatedLoudness(), std::memory_order_relaxed);
         }
         if (outputRing.blocksDone >= ringLength)
         {
             rangeHistogram.add (outputRing.sumOfNewest (ringLength) / ringLength);
-            range = (float) rangeHistogram.range();
+            range.store ((float) rangeHistogram.range(), std::memory_order_relaxed);
         }
         shortTermOut.store (shortTermOf (outputRing), std::memory_order_relaxed);
     }
@@ -216,13 +217,14 @@ namespace q85p
         for (size_t g = 0; g < clipBalanceShares.size(); ++g)
         {
             const double mean = members[g] > 0 ? sums[g] / members[g] : 0.0;
-            clipBalanceShares[g] += (mean - clipBalanceShares[g]) * h;
+            const double share = clipBalanceShares[g].load (std::memory_order_relaxed);
+            clipBalanceShares[g].store (share + (mean - share) * h, std::memory_order_relaxed);
         }
     }
 
     //==============================================================================
-    float SignalMeters::integratedLoudness() const noexcept   { return integrated; }
-    float SignalMeters::loudnessRange() const noexcept        { return range; }
+    float SignalMeters::integratedLoudness() const noexcept   { return integrated.load (std::memory_order_relaxed); }
+    float SignalMeters::loudnessRange() const noexcept        { return range.load (std::memory_order_relaxed); }
 
     float SignalMeters::loudnessDifference() const noexcept
     {
@@ -245,7 +247,7 @@ namespace q85p
     {
         if (group < 0 || group >= clipBalanceGroupCount)
             return 0.0f;
-        return (float) (clipBalanceShares[(size_t) group] * 100.0);
+        return (float) (clipBalanceShares[(size_t) group].load (std::memory_order_relaxed) * 100.0);
     }
 
     double SignalMeters::getChannelWeight (int mainIndex) const noexcept

@@ -66,10 +66,10 @@ namespace q85p
         void updateClipStats (const ClipStats& stats) noexcept;
 
         //==============================================================================
-        /** Audio thread: gated integrated loudness of the output, LUFS (-100 when none). */
+        /** Any thread: gated integrated loudness of the output, LUFS (-100 when none). */
         float integratedLoudness() const noexcept;
 
-        /** Audio thread: loudness range of the output, LU (0 when none). */
+        /** Any thread: loudness range of the output, LU (0 when none). */
         float loudnessRange() const noexcept;
 
         /** Audio thread: true once a 400 ms block of the output passed the gate. */
@@ -86,7 +86,7 @@ namespace q85p
             either is not finite. */
         float drift() const noexcept;
 
-        /** Audio thread: the CLIP BAL share of a group (0..2) x 100; 0 for other groups. */
+        /** Any thread: the CLIP BAL share of a group (0..2) x 100; 0 for other groups. */
         float clipBalancePercent (int group) const noexcept;
 
         //==============================================================================
@@ -145,8 +145,9 @@ namespace q85p
         BlockRing outputRing, inputRing;
         LoudnessHistogram outputHistogram;
         LoudnessRangeHistogram rangeHistogram;
-        float integrated = (float) noLoudness;   // cached whenever the histograms change
-        float range = 0.0f;
+        // Recomputed whenever the histograms change (once per 100 ms), read from any thread.
+        std::atomic<float> integrated { (float) noLoudness };
+        std::atomic<float> range { 0.0f };
 
         TruePeakTable truePeakTable;
         std::vector<TruePeakState> truePeakStates;
@@ -155,7 +156,7 @@ namespace q85p
 
         PeakHold peakInHold, clipDepthHold, dialLevel, dialDepth;
         double clipShare = 0.0;
-        std::array<double, clipBalanceGroupCount> clipBalanceShares {};
+        std::array<std::atomic<double>, clipBalanceGroupCount> clipBalanceShares {};  // written here only
         double lfePeak = 0.0;
 
         std::atomic<float> shortTermOut { (float) noLoudness };

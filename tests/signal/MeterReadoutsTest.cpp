@@ -154,6 +154,10 @@ TEST (MeterReadoutsConcurrent, ReaderPollsWhileTheAudioThreadPublishes)
             if (! std::isnan (difference) && std::abs (difference) > 200.0f)
                 faults.fetch_add (1);
             (void) rig.meters.drift();
+            // So may the loudness and CLIP BAL getters.
+            if (! (rig.meters.integratedLoudness() >= -100.0f) || ! (rig.meters.loudnessRange() >= 0.0f)
+                || ! (rig.meters.clipBalancePercent (clipBalanceSurround) >= 0.0f))
+                faults.fetch_add (1);
             reads.fetch_add (1);
         }
     });
