@@ -1,0 +1,32 @@
+# Run by ctest when it starts: one test per format and trial that q85_plugin_host lists, so a
+# trial added to the program becomes a test without touching the build files.
+# Expects Q85_HOST_PROGRAM, Q85_HOST_BUNDLE_vst3, Q85_HOST_BUNDLE_lv2 and Q85_HOST_OUTPUT_DIR.
+
+if(NOT EXISTS "${Q85_HOST_PROGRAM}")
+    # Not built yet: a test that cannot run makes the omission visible instead of silent.
+    add_test(host.program-built "${Q85_HOST_PROGRAM}" --list)
+    set_tests_properties(host.program-built PROPERTIES LABELS host)
+    return()
+endif()
+
+execute_process(COMMAND "${Q85_HOST_PROGRAM}" --list
+    OUTPUT_VARIABLE q85_listed RESULT_VARIABLE q85_status TIMEOUT 60)
+if(NOT q85_status EQUAL 0)
+    add_test(host.trials-listed "${Q85_HOST_PROGRAM}" --list)
+    set_tests_properties(host.trials-listed PROPERTIES LABELS host)
+    return()
+endif()
+
+string(REGEX MATCHALL "[^\n]+" q85_lines "${q85_listed}")
+foreach(q85_line IN LISTS q85_lines)
+    if(NOT q85_line MATCHES "^([a-z0-9]+) ([^ ]+)$")
+        continue()
+    endif()
+    set(q85_format "${CMAKE_MATCH_1}")
+    set(q85_trial "${CMAKE_MATCH_2}")
+    set(q85_name "host.${q85_format}.${q85_trial}")
+    add_test("${q85_name}" "${Q85_HOST_PROGRAM}"
+        --format "${q85_format}" --plugin "${Q85_HOST_BUNDLE_${q85_format}}"
+        --trial "${q85_trial}" --output-dir "${Q85_HOST_OUTPUT_DIR}")
+    set_tests_properties("${q85_name}" PROPERTIES LABELS host TIMEOUT 180)
+endforeach()

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "HostTrial.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace q85host
+{
+    /** The plug-in's own parameters in host order. JUCE's LV2 hosting adds a host-side "Bypass"
+        for the plug-in's lv2:enabled port; that one belongs to the host and is left out. */
+    juce::Array<juce::AudioProcessorParameter*> pluginParameters (juce::AudioPluginInstance& instance, Format format);
+
+    /** The plug-in's own parameter of this name, or null. */
+    juce::AudioProcessorParameter* findParameterByName (juce::AudioPluginInstance& instance, Format format,
+                                                        const juce::String& name);
+
+    /** Prepares the instance for playback at this rate and largest block size. */
+    void prepare (juce::AudioPluginInstance& instance, double sampleRate, int blockSize);
+
+    /** Runs a number of silent blocks, e.g. to let parameter changes and latency reports through. */
+    void processSilence (juce::AudioPluginInstance& instance, int numBlocks, int blockSize);
+
+    /** The number of samples that are NaN or infinite. */
+    template <typename Sample>
+    int countNonFinite (const juce::AudioBuffer<Sample>& buffer)
+    {
+        int count = 0;
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (! std::isfinite (buffer.getSample (channel, i)))
+                    ++count;
+        return count;
+    }
+}

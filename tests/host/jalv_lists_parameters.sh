@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# jalv, a JACK host for LV2, instantiates the plug-in against a JACK server with the dummy
+# backend, lists its parameters and reads its latency. Everything started here is stopped here.
+# usage: jalv_lists_parameters.sh LV2_FOLDER URI
+set -euo pipefail
+lv2_folder="$1"
+uri="$2"
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/q85-jalv-XXXXXX")"
+mkdir -p "$work/home" "$work/root"
+export HOME="$work/home" Q85TARV_ROOT="$work/root" LV2_PATH="$lv2_folder"
+# A server of our own, never one the user runs; no device reservation, no auto-started server.
+export JACK_DEFAULT_SERVER="q85-test-$$-$RANDOM" JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
+
+client="q85-tarv-test"
+jackd_pid=""
+jalv_pid=""
+cleanup()
+{
+    exec 3>&- 2>/dev/null || true
+    if [ -n "$jalv_pid" ]; then
+        kill "$jalv_pid" 2>/dev/null || true
+        wait "$jalv_pid" 2>/dev/null || true
+    fi
+    if [ -n "$jackd_pid" ]; then
+        kill "$jackd_pid" 2>/dev/null || true
+        for _ in $(seq 50); do kill -0 "$jackd_pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$jackd_pid" 2>/dev/null || true
+        wait "$jackd_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAILED: $*"; exit 1; }
+
+jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+jackd_pid=$!
+if ! timeout 15 jack_wait --wait --timeout 10 >/dev/null 2>&1; then
+    cat "$work/jackd.log"
+    fail "jackd with the dummy backend did not come up"
+fi
+
+# A plug-in built with sanitizers needs their runtimes loaded first into the host process.
+preload=""
+for library in $(ldd "$lv2_folder/Q85 Tarv.lv2/"*.so 2>/dev/null | awk '$1 ~ /^lib(asan|ubsan)\.so/ { print $3 }'); do
+    preload="${preload:+$preload:}$library"
+done
+
+# jalv reads console commands from a pipe we hold open until the checks are done; closing it
+# ends jalv.
+mkfifo "$work/jalv.in"
+LD_PRELOAD="$preload" timeout 40 jalv -n "$client" "$uri" <"$work/jalv.in" >"$work/jalv.out" 2>&1 &
+jalv_pid=$!
+exec 3>"$work/jalv.in"
+
+# jalv hands the plug-in's latency to JACK, which reports it on the output ports.
+latency=""
+for _ in $(seq 100); do
+    latency="$(jack_lsp -l "$client:audio_out_1" 2>/dev/null | sed -nE 's/.*port playback latency = \[ ([0-9]+) [0-9]+ \].*/\1/p')"
+    [ "$latency" = 3 ] && break
+    kill -0 "$jalv_pid" 2>/dev/null || break
+    sleep 0.1
+done
+
+echo controls >&3
+exec 3>&-
+status=0
+wait "$jalv_pid" || status=$?
+jalv_pid=""
+output="$(cat "$work/jalv.out")"
+[ "$status" -eq 0 ] || { echo "$output"; fail "jalv exited with status $status"; }
+[ "$latency" = 3 ] || { echo "$output"; fail "JACK reports a latency of '${latency}' samples for the plug-in's output, expected 3"; }
+
+grep -q "^Plugin: *$uri\$" <<<"$output" || { echo "$output"; fail "jalv did not load $uri"; }
+for id in vt_q85_drive_s vt_q85_flavor_s vt_q85_trim_s vt_q85_bypass_btn vt_q85_match_btn vt_q85_dumpinfo_btn; do
+    grep -qE "[^ ]*${id} = " <<<"$output" || { echo "$output"; fail "jalv lists no parameter $id"; }
+done
+[ ! -e "$HOME/Documents/Vennox Traskel" ] || fail "the plug-in wrote into \$HOME/Documents under jalv"
+
+echo "jalv ran $uri, listed its six parameters and reported a latency of 3 samples"
