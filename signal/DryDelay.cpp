@@ -1,0 +1,76 @@
+#include "signal/DryDelay.h"
+
+namespace q85p
+{
+    void DryDelay::prepare (int newLength, int channels)
+    {
+        length = juce::jmax (0, newLength);
+        ring.setSize (juce::jmax (1, channels), juce::jmax (1, length));
+        clear();
+    }
+
+    void DryDelay::clear() noexcept
+    {
+        ring.clear();
+        position = 0;
+    }
+
+    void DryDelay::capture (const juce::AudioBuffer<double>& input, int n, int channels,
+                            juce::AudioBuffer<double>& dry) noexcept
+    {
+        channels = juce::jmin (channels, input.getNumChannels(), dry.getNumChannels());
+        n = juce::jlimit (0, juce::jmin (input.getNumSamples(), dry.getNumSamples()), n);
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const double* in = input.getReadPointer (ch);
+            double* out = dry.getWritePointer (ch);
+
+            if (length == 0 || ch >= ring.getNumChannels())
+            {
+                juce::FloatVectorOperations::copy (out, in, n);
+                continue;
+            }
+
+            double* r = ring.getWritePointer (ch);
+            int p = position;
+            for (int k = 0; k < n; ++k)
+            {
+                out[k] = r[p];
+                r[p] = in[k];
+                if (++p == length)
+                    p = 0;
+            }
+        }
+
+        if (length > 0)
+            position = (int) (((long long) position + n) % length);
+    }
+
+    void DryDelay::run (juce::AudioBuffer<double>& buffer, int n, int channels, bool replace) noexcept
+    {
+        if (length == 0)
+            return;
+
+        channels = juce::jmin (channels, buffer.getNumChannels(), ring.getNumChannels());
+        n = juce::jlimit (0, buffer.getNumSamples(), n);
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            double* x = buffer.getWritePointer (ch);
+            double* r = ring.getWritePointer (ch);
+            int p = position;
+            for (int k = 0; k < n; ++k)
+            {
+                if (replace)
+                    std::swap (x[k], r[p]);
+                else
+                    r[p] = x[k];
+                if (++p == length)
+                    p = 0;
+            }
+        }
+
+        position = (int) (((long long) position + n) % length);
+    }
+}
