@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/ParameterIds.h"
+#include "signal/GainFormulas.h"
 
 namespace ids = q85p::ids;
 using ParameterLayout = juce::AudioProcessorValueTreeState::ParameterLayout;
@@ -60,11 +61,39 @@ bool PluginProcessor::isActionParameterId (const juce::String& parameterID)
 
 void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (parameterID == ids::drive)       rawDrive.store (newValue);
-    else if (parameterID == ids::flavor) rawFlavor.store (newValue);
-    else if (parameterID == ids::trim)   rawTrim.store (newValue);
-    else if (parameterID == ids::bypass) rawBypass.store (newValue);
-    else if (parameterID == ids::match)  rawMatch.store (newValue);
+    if (parameterID == ids::drive)       { rawDrive.exchange (newValue); return; }
+    if (parameterID == ids::flavor)      { rawFlavor.exchange (newValue); return; }
+    if (parameterID == ids::trim)        { rawTrim.exchange (newValue); return; }
+    if (parameterID == ids::bypass)      { rawBypass.exchange (newValue); return; }
+    if (parameterID != ids::match)
+        return;
+
+    // MATCH captures the loudness difference of the moment it is switched on and attenuates
+    // the louder side, softly limited below 18 dB.
+    auto& match = meters.match;
+    if (! (newValue > 0.5f))
+    {
+        match.wetDb.store (0.0f, std::memory_order_relaxed);
+        match.dryDb.store (0.0f, std::memory_order_relaxed);
+        match.capturedDifference.store (0.0f, std::memory_order_relaxed);
+        rawMatch.exchange (0.0f);
+        return;
+    }
+
+    const auto capture = q85p::captureMatch (meters.shortTermInput(), meters.shortTermOutput());
+    match.wetDb.store (capture.wetDb, std::memory_order_relaxed);
+    match.dryDb.store (capture.dryDb, std::memory_order_relaxed);
+    if (capture.valid)
+    {
+        match.capturedDifference.store (capture.difference, std::memory_order_relaxed);
+        rawMatch.exchange (1.0f);
+    }
+    else
+    {
+        // A press before both loudness values exist fails: the editor releases the button.
+        rawMatch.exchange (0.0f);
+        match.invalid.store (1, std::memory_order_relaxed);
+    }
 }
 
 //==============================================================================

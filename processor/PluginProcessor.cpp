@@ -76,7 +76,9 @@ juce::String PluginProcessor::getChannelFormatLabel() const
     if (const auto* label = q85p::findLayoutLabel (layout))
         return label;
 
-    return q85p::describeChannelCounts (layout.size(), q85p::countLfeChannels (layout));
+    // The same split the signal path makes: LFE and LFE2 both count as LFE.
+    const auto roles = q85p::ChannelRoles::fromChannelSet (layout);
+    return q85p::describeChannelCounts (layout.size(), (int) roles.lfeChannels.size());
 }
 
 juce::String PluginProcessor::describeWrapperType (WrapperType type)

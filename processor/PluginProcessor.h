@@ -5,6 +5,19 @@
 #include "processor/ABSlots.h"
 #include "processor/ParameterText.h"
 #include "processor/PresetSnapshot.h"
+#include "signal/ChannelRoles.h"
+#include "signal/DryDelay.h"
+#include "signal/GainRamp.h"
+#include "signal/GainSmoother.h"
+#include "signal/LfeDelay.h"
+#include "signal/MeterReadouts.h"
+#include "signal/Oversampler.h"
+#include "signal/SignalMeters.h"
+#include "signal/StabilizingClipper.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
 
 #include <atomic>
 
@@ -172,6 +185,110 @@ public:
     bool seedPending = false;
     ParameterValueMap publishedBaseline;  // locked
     SlotSeeder slotSeeder { *this };
+
+    //==============================================================================
+    // Signal path: the audio thread's stages and the calls other threads make into them.
+
+    /** Any thread: at the next host block DRIVE and TRIM jump to their parameter values with
+        a 5 ms gain ramp instead of gliding (after a state restore or a preset load). */
+    void requestRampSnap() noexcept { gainSmoother.requestSnap(); }
+
+    /** Any thread (the editor's Shift-drag): while held, DRIVE and TRIM moves are linked. */
+    void setGainLinkRequest (bool held) noexcept { gainSmoother.setLinkRequest (held); }
+
+    /** Any thread (the editor): the meters restart at the next sub-block; MATCH is kept. */
+    void requestMeterReset() noexcept { meterResetRequest.store (1, std::memory_order_relaxed); }
+
+    /** Loudness, true peak and clip statistics. The audio thread owns it; its MATCH values
+        and short-term loudness are relaxed atomics that any thread may read. */
+    q85p::SignalMeters meters;
+
+    /** Published by the audio thread once per full-path sub-block; read by the editor. */
+    q85p::MeterReadouts readouts;
+
+    /** Test seam: told of every sub-block before it is processed (audio thread). */
+    struct SubBlockTap
+    {
+        virtual ~SubBlockTap() = default;
+        virtual void subBlockStarted (int offsetInHostBlock, int length) noexcept = 0;
+    };
+
+private:
+    // Audio thread, allocation- and lock-free.
+    void beginHostBlock (int n) noexcept;
+    void processInSubBlocks (juce::AudioBuffer<double>& chunk, int chunkOffset) noexcept;
+    void processSubBlock (juce::AudioBuffer<double>& block) noexcept;
+    bool updateBlockParameters (int n) noexcept;
+    void captureDelayedDry (const juce::AudioBuffer<double>& block, int n, int channels) noexcept;
+    void runDryDelay (juce::AudioBuffer<double>& block, int n, int channels, bool replace) noexcept;
+    void applyMatchGain (juce::AudioBuffer<double>& buffer, int samples, int channels, bool dry) noexcept;
+    double* makeOversampledDriveCurve (int samples, int oversampledSamples, double* out) const noexcept;
+    void processOversampledClip (juce::AudioBuffer<double>& block, int n) noexcept;
+    void applyOutputCeiling (juce::AudioBuffer<double>& block, int n) noexcept;
+    bool applyTrimGlide (juce::AudioBuffer<double>& block, int channels, int samples, float snapGain) noexcept;
+    float applyTrimGain (juce::AudioBuffer<double>& block, int channels, int samples) noexcept;
+    void applyLfeGain (juce::AudioBuffer<double>& block, int n, const q85p::GainRamp& trimBefore, float trimTarget) noexcept;
+    void publishReadouts (const juce::AudioBuffer<double>& block, int n) noexcept;
+    void applyCrossfade (juce::AudioBuffer<double>& block, int n, int channels) noexcept;
+
+    // Breaks in the stream (audio thread).
+    void checkBlockTiming (int n) noexcept;
+    void detectTransportJump (int n, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
+    void resetSignalPath() noexcept;
+    void startFadeIn (bool fromDry) noexcept;
+    double fadeFactor (int k) const noexcept;
+    void advanceFadeIn (int n) noexcept;
+
+    /** Prepare thread: the main and LFE channels of the bus layout; allocates. */
+    void updateChannelMaps();
+
+    // Sizes and rates, set by prepareToPlay.
+    double processRate = 44100.0;      // the host rate, or a safe one when the host's is unusable
+    int preparedBlockSize = 0;         // at least 1 once prepared
+    int hostBlockLength = 0;
+    int subBlockOffset = 0;
+    int latencySamples = q85p::oversamplingLatency();
+
+    q85p::GainSmoother gainSmoother;
+    q85p::GainRamp trimRamp, matchWetRamp, matchDryRamp, lfeDriveFollower;
+    q85p::Oversampler oversampler;
+    q85p::StabilizingClipper clipper;
+    q85p::DryDelay dryDelay;
+    q85p::LfeDelay lfeDelay;
+    juce::AudioBuffer<double> dryBuffer;   // the delayed dry signal of the current sub-block
+    juce::AudioBuffer<double> scratch;     // the float entry's double copy of a chunk
+    std::array<double, 256> driveCurve {}; // the 8x DRIVE gains of one glided sub-block
+    std::vector<double*> mainChannelPointers;
+
+    // Crossfade between the processed (1) and the dry (0) signal.
+    double mixPosition = 1.0, mixTarget = 1.0, mixStep = 0.0;
+    bool dryPathNeeded = false;
+    int latchedFlavor = 1;
+    bool rampSnapRequest = true;
+    bool bypassSettled = false;
+
+    // Meter state.
+    bool metersActive = true;
+    bool fullPathRan = false;
+    std::atomic<std::uint8_t> meterResetRequest { 0 };
+
+    // Channel maps.
+    q85p::ChannelRoles channelRoles;
+    q85p::ClipBalanceLayout clipBalance;
+    int firstLfeChannel = -1;
+    bool hasLfe = false, moreThanFourChannels = false, hasHeight = false;
+
+    // Block clock, transport and fade-in.
+    std::atomic<int> resetRequest { 0 };
+    bool haveExpectedStart = false;
+    double expectedBlockStartMs = 0.0;
+    bool wasNonRealtime = false, hadPosition = false, inSync = false, wasPlaying = false;
+    juce::int64 lastPosition = 0, expectedPosition = 0;
+    bool fadeActive = false, fadeFromDry = true;
+    int fadeCounter = 0, fadeWait = 0, fadeLength = 1;
+
+    SubBlockTap* subBlockTap = nullptr;
+    friend struct SignalPathProbe;
 
 private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

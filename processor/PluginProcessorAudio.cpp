@@ -1,31 +1,512 @@
 #include "processor/PluginProcessor.h"
 
-// The audio path. Everything here runs on the audio thread: no allocation, no locks.
+#include "signal/GainFormulas.h"
+#include "signal/NonFiniteScrub.h"
 
-void PluginProcessor::prepareToPlay (double, int)
+// The audio path: the two render entries, the cutting into chunks and sub-blocks, and the
+// fixed order of the stages inside one sub-block. Everything here runs on the audio thread:
+// no allocation, no locks, no system calls.
+
+namespace
 {
+    // -0.01 dBFS: the last line of defence after the clipper's own flavour ceiling.
+    constexpr double outputCeiling = 0.9988493699365052;
+
+    // Far above any real signal (+2000 dBFS), far enough below the largest double that
+    // squares, sums and filter states of the meters and the clipper stay finite.
+    constexpr double inputMagnitudeLimit = 1.0e100;
+
+    // Below this the stopped transport counts as silent and the meters idle.
+    constexpr double idleLevel = 1.0e-5;
+
+    // A view of `length` samples from `start` of the buffer's channels; no copy, no
+    // allocation (the accepted layouts have far fewer than 32 channels).
+    juce::AudioBuffer<double> viewOf (juce::AudioBuffer<double>& buffer, int channels, int start, int length) noexcept
+    {
+        return juce::AudioBuffer<double> (buffer.getArrayOfWritePointers(), channels, start, length);
+    }
+
+    double largestMagnitude (const juce::AudioBuffer<double>& buffer, int samples) noexcept
+    {
+        double largest = 0.0;
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            largest = juce::jmax (largest, juce::FloatVectorOperations::findMaximum (buffer.getReadPointer (ch), samples),
+                                  -juce::FloatVectorOperations::findMinimum (buffer.getReadPointer (ch), samples));
+        return largest;
+    }
 }
 
-void PluginProcessor::releaseResources()
+//==============================================================================
+void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
 {
+    const int n = buffer.getNumSamples();
+    if (n <= 0)
+        return;
+
+    const int b = preparedBlockSize;
+    hostBlockLength = n;
+    beginHostBlock (n);
+    if (b <= 0)
+        return;
+
+    const int channels = buffer.getNumChannels();
+    for (int s = 0; s < n; s += b)
+    {
+        const int m = juce::jmin (b, n - s);
+        auto chunk = viewOf (buffer, channels, s, m);
+        processInSubBlocks (chunk, s);
+    }
 }
 
-void PluginProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&)
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    const int n = buffer.getNumSamples();
+    if (n <= 0)
+        return;
+
+    const int b = preparedBlockSize;
+    hostBlockLength = n;
+    beginHostBlock (n);
+    if (b <= 0)
+        return;
+
+    const int hostChannels = buffer.getNumChannels();
+    const int channels = juce::jmin (hostChannels, scratch.getNumChannels());
+
+    // Channels the scratch cannot hold (never with an accepted layout) are output as silence.
+    for (int ch = channels; ch < hostChannels; ++ch)
+        buffer.clear (ch, 0, n);
+
+    for (int s = 0; s < n; s += b)
+    {
+        const int m = juce::jmin (b, n - s);
+        auto chunk = viewOf (scratch, channels, 0, m);
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const float* in = buffer.getReadPointer (ch, s);
+            double* out = chunk.getWritePointer (ch);
+            for (int k = 0; k < m; ++k)
+                out[k] = (double) in[k];
+        }
+
+        processInSubBlocks (chunk, s);
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const double* in = chunk.getReadPointer (ch);
+            float* out = buffer.getWritePointer (ch, s);
+            for (int k = 0; k < m; ++k)
+                out[k] = (float) in[k];
+        }
+    }
 }
 
-void PluginProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
 {
+    fullPathRan = false;
+    if (buffer.getNumSamples() <= 0)
+        return;
+    q85p::scrubNonFinite (buffer);
+    checkBlockTiming (buffer.getNumSamples());
 }
 
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>&, juce::MidiBuffer&)
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    fullPathRan = false;
+    if (buffer.getNumSamples() <= 0)
+        return;
+    q85p::scrubNonFinite (buffer);
+    checkBlockTiming (buffer.getNumSamples());
 }
 
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void PluginProcessor::beginHostBlock (int n) noexcept
 {
+    checkBlockTiming (n);
+
+    // A snap that arrives while BYPASS fades out waits until the crossfade is on the dry side.
+    if (gainSmoother.isPrepared())
+    {
+        const bool snapWaits = rawBypass.load (std::memory_order_relaxed) > 0.5f && ! rampSnapRequest
+                            && mixPosition > 0.0 && gainSmoother.hasSnapRequest();
+        if (! snapWaits)
+            gainSmoother.syncTargets();
+    }
 }
 
-void PluginProcessor::reset()
+//==============================================================================
+void PluginProcessor::processInSubBlocks (juce::AudioBuffer<double>& chunk, int chunkOffset) noexcept
 {
+    const int m = chunk.getNumSamples();
+    const int channels = chunk.getNumChannels();
+    const bool prepared = gainSmoother.isPrepared();
+
+    auto afterSubBlock = [this] (int length)
+    {
+        if (gainSmoother.takeRealignRequest())
+        {
+            gainSmoother.clearGliding();
+            gainSmoother.advancePhase (length);
+        }
+    };
+
+    if (prepared && gainSmoother.isAnyMoving())
+    {
+        // While DRIVE or TRIM glide, sub-blocks end on a 32-sample grid that continues across
+        // chunks and host blocks, so the per-sample gain buffers stay fixed-size.
+        int position = 0;
+        while (position < m)
+        {
+            int length = m - position;
+            if (gainSmoother.isAnyMoving())
+            {
+                length = juce::jmin (length, q85p::GainSmoother::grid - gainSmoother.getPhase());
+                gainSmoother.advance (length);
+            }
+            else
+            {
+                gainSmoother.clearGliding();
+                gainSmoother.advancePhase (length);
+            }
+
+            auto subBlock = viewOf (chunk, channels, position, length);
+            subBlockOffset = chunkOffset + position;
+            processSubBlock (subBlock);
+            afterSubBlock (length);
+            position += length;
+        }
+        return;
+    }
+
+    if (prepared)
+    {
+        gainSmoother.clearGliding();
+        gainSmoother.advancePhase (m);
+    }
+    subBlockOffset = chunkOffset;
+    processSubBlock (chunk);
+    afterSubBlock (m);
+}
+
+//==============================================================================
+void PluginProcessor::processSubBlock (juce::AudioBuffer<double>& block) noexcept
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    if (subBlockTap != nullptr)
+        subBlockTap->subBlockStarted (subBlockOffset, block.getNumSamples());
+
+    const bool previousFullPath = fullPathRan;
+    fullPathRan = false;
+
+    const int n = block.getNumSamples();
+    const int c = juce::jmin (getTotalNumInputChannels(), block.getNumChannels());
+    const int outputs = juce::jmin (juce::jmax (getTotalNumOutputChannels(), c), block.getNumChannels());
+
+    if (! block.hasBeenCleared())
+        for (int ch = c; ch < outputs; ++ch)
+            block.clear (ch, 0, n);
+
+    if (n == 0)
+        return;
+
+    q85p::scrubNonFinite (block, n);
+    q85p::limitMagnitude (block, n, inputMagnitudeLimit);
+
+    const auto* playHead = getPlayHead();
+    const auto position = playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo> {};
+    detectTransportJump (n, position);
+
+    // The meters idle while the transport is stopped and the input is silent; the first
+    // active sub-block after that restarts them (MATCH is kept).
+    const bool idle = position.hasValue() && ! position->getIsPlaying()
+                   && (block.hasBeenCleared() || largestMagnitude (block, n) <= idleLevel);
+    if (idle)
+    {
+        metersActive = false;
+    }
+    else
+    {
+        if (! metersActive)
+            meters.reset (false);
+        metersActive = true;
+    }
+
+    if (meterResetRequest.exchange (0, std::memory_order_relaxed) != 0)
+        meters.reset (false);
+
+    meters.measureInput (block, n);
+
+    if (updateBlockParameters (n))
+    {
+        runDryDelay (block, n, c, true);
+        applyMatchGain (block, n, c, true);
+        return;
+    }
+
+    const int dryChannels = juce::jmin (dryBuffer.getNumChannels(), c);
+    const bool mixWithDry = dryPathNeeded || fadeActive;
+    if (mixWithDry)
+    {
+        captureDelayedDry (block, n, c);
+        applyMatchGain (dryBuffer, n, dryChannels, true);
+    }
+    else
+    {
+        runDryDelay (block, n, c, false);
+    }
+
+    processOversampledClip (block, n);
+    applyOutputCeiling (block, n);
+
+    const q85p::GainRamp trimBefore = trimRamp;
+    const float trimTarget = applyTrimGain (block, c, n);
+
+    lfeDelay.restore (block, channelRoles.lfeChannels, n);
+    applyLfeGain (block, n, trimBefore, trimTarget);
+
+    if (! previousFullPath)
+        meters.resetTruePeak();
+
+    publishReadouts (block, n);
+    fullPathRan = true;
+
+    applyMatchGain (block, n, c, false);
+
+    if (mixWithDry)
+        applyCrossfade (block, n, dryChannels);
+}
+
+//==============================================================================
+bool PluginProcessor::updateBlockParameters (int n) noexcept
+{
+    const int flavour = juce::jlimit (0, 2, (int) std::lround (rawFlavor.load (std::memory_order_relaxed)));
+    if (rampSnapRequest || mixPosition <= 0.0)
+        latchedFlavor = flavour;
+
+    const bool prepared = gainSmoother.isPrepared();
+    if (prepared && gainSmoother.isGliding (q85p::GainSmoother::driveIndex) && n <= q85p::GainSmoother::grid)
+    {
+        // The per-sample drive curve carries the glide; the clipper's own glide stays still.
+        clipper.setDriveAndFlavor (gainSmoother.entry (q85p::GainSmoother::driveIndex).plain, latchedFlavor);
+        clipper.snapDrive();
+    }
+    else
+    {
+        clipper.setDriveAndFlavor (prepared ? gainSmoother.currentValue (q85p::GainSmoother::driveIndex)
+                                            : rawDrive.load (std::memory_order_relaxed),
+                                   latchedFlavor);
+    }
+
+    // A FLAVOR change fades to dry, switches while fully dry and fades back.
+    mixTarget = (rawBypass.load (std::memory_order_relaxed) <= 0.5f && flavour == latchedFlavor) ? 1.0 : 0.0;
+
+    if (rampSnapRequest)
+    {
+        mixPosition = mixTarget;
+        trimRamp.snapTo (q85p::trimToGain (rawTrim.load (std::memory_order_relaxed)));
+        const bool matchOn = rawMatch.load (std::memory_order_relaxed) > 0.5f;
+        matchWetRamp.snapTo (q85p::matchToGain (meters.match.wetDb.load (std::memory_order_relaxed), matchOn));
+        matchDryRamp.snapTo (q85p::matchToGain (meters.match.dryDb.load (std::memory_order_relaxed), matchOn));
+        clipper.snapDrive();
+        lfeDriveFollower.snapTo ((float) clipper.getRequestedDrive());
+        rampSnapRequest = false;
+    }
+
+    if (n > dryBuffer.getNumSamples())
+        mixPosition = mixTarget;
+
+    dryPathNeeded = mixPosition != mixTarget || mixTarget < 1.0;
+
+    if (mixTarget == 0.0 && mixPosition <= 0.0)
+    {
+        bypassSettled = true;
+        return true;
+    }
+
+    if (bypassSettled)
+    {
+        clipper.reset();
+        bypassSettled = false;
+    }
+    return false;
+}
+
+//==============================================================================
+void PluginProcessor::captureDelayedDry (const juce::AudioBuffer<double>& block, int n, int channels) noexcept
+{
+    dryDelay.capture (block, n, channels, dryBuffer);
+}
+
+void PluginProcessor::runDryDelay (juce::AudioBuffer<double>& block, int n, int channels, bool replace) noexcept
+{
+    dryDelay.run (block, n, channels, replace);
+}
+
+void PluginProcessor::applyMatchGain (juce::AudioBuffer<double>& buffer, int samples, int channels, bool dry) noexcept
+{
+    const bool matchOn = rawMatch.load (std::memory_order_relaxed) > 0.5f;
+    const float db = (dry ? meters.match.dryDb : meters.match.wetDb).load (std::memory_order_relaxed);
+    (dry ? matchDryRamp : matchWetRamp).process (buffer, channels, samples, q85p::matchToGain (db, matchOn));
+}
+
+double* PluginProcessor::makeOversampledDriveCurve (int samples, int oversampledSamples, double* out) const noexcept
+{
+    if (samples <= 0 || oversampledSamples > (int) driveCurve.size() || samples > q85p::GainSmoother::grid)
+        return nullptr;
+
+    const int factor = oversampledSamples / samples;
+    const auto& drive = gainSmoother.entry (q85p::GainSmoother::driveIndex);
+    double a = drive.previousGain;
+    for (int k = 0; k < samples; ++k)
+    {
+        const double b = drive.gains[(size_t) k];
+        for (int j = 1; j <= factor; ++j)
+            out[k * factor + j - 1] = a + j * (b - a) / factor;
+        a = b;
+    }
+    return out;
+}
+
+void PluginProcessor::processOversampledClip (juce::AudioBuffer<double>& block, int n) noexcept
+{
+    lfeDelay.stash (block, channelRoles.lfeChannels, n);
+
+    const int oversampled = oversampler.upsample (block, n);
+    auto& buffer8x = oversampler.getOversampledBuffer();
+
+    const bool driveGlides = gainSmoother.isPrepared() && gainSmoother.isGliding (q85p::GainSmoother::driveIndex)
+                          && n <= q85p::GainSmoother::grid;
+    const double* curve = driveGlides ? makeOversampledDriveCurve (n, oversampled, driveCurve.data()) : nullptr;
+
+    // The clipper sees only the main channels, in order: every LFE channel (LFE2 as well)
+    // stays out, so each clipper state belongs to the same channel whatever the layout.
+    int mainCount = 0;
+    for (int ch : channelRoles.mainChannels)
+        if (ch < buffer8x.getNumChannels() && mainCount < (int) mainChannelPointers.size())
+            mainChannelPointers[(size_t) mainCount++] = buffer8x.getWritePointer (ch);
+
+    juce::AudioBuffer<double> mainChannels8x (mainChannelPointers.data(), mainCount, oversampled);
+    clipper.process (mainChannels8x, -1, oversampled, curve);
+
+    oversampler.downsample (block, n);
+}
+
+void PluginProcessor::applyOutputCeiling (juce::AudioBuffer<double>& block, int n) noexcept
+{
+    for (int ch : channelRoles.mainChannels)
+        if (ch < block.getNumChannels())
+            juce::FloatVectorOperations::clip (block.getWritePointer (ch), block.getReadPointer (ch),
+                                               -outputCeiling, outputCeiling, n);
+}
+
+bool PluginProcessor::applyTrimGlide (juce::AudioBuffer<double>& block, int channels, int samples, float snapGain) noexcept
+{
+    if (! gainSmoother.isPrepared() || ! gainSmoother.isGliding (q85p::GainSmoother::trimIndex)
+        || samples > q85p::GainSmoother::grid)
+        return false;
+
+    channels = juce::jmin (channels, block.getNumChannels());
+    const double* gains = gainSmoother.gliderGains (q85p::GainSmoother::trimIndex);
+    for (int ch = 0; ch < channels; ++ch)
+        juce::FloatVectorOperations::multiply (block.getWritePointer (ch), gains, samples);
+
+    trimRamp.snapTo (snapGain);
+    return true;
+}
+
+float PluginProcessor::applyTrimGain (juce::AudioBuffer<double>& block, int channels, int samples) noexcept
+{
+    const bool prepared = gainSmoother.isPrepared();
+    const float trim = prepared ? gainSmoother.currentValue (q85p::GainSmoother::trimIndex)
+                                : rawTrim.load (std::memory_order_relaxed);
+    const float snapGain = q85p::trimToGain (prepared ? gainSmoother.entry (q85p::GainSmoother::trimIndex).plain : trim);
+
+    if (applyTrimGlide (block, channels, samples, snapGain))
+        return snapGain;
+
+    const float target = q85p::trimToGain (trim);
+    trimRamp.process (block, channels, samples, target);
+    return target;
+}
+
+void PluginProcessor::applyLfeGain (juce::AudioBuffer<double>& block, int n, const q85p::GainRamp& trimBefore,
+                                    float trimTarget) noexcept
+{
+    if (channelRoles.lfeChannels.empty())
+        return;
+
+    const bool prepared = gainSmoother.isPrepared();
+    const bool short32 = n <= q85p::GainSmoother::grid;
+    const bool driveGlides = prepared && short32 && gainSmoother.isGliding (q85p::GainSmoother::driveIndex);
+    const bool trimGlides = prepared && short32 && gainSmoother.isGliding (q85p::GainSmoother::trimIndex);
+
+    const float requestedDrive = (float) clipper.getRequestedDrive();
+    if (driveGlides)
+        lfeDriveFollower.snapTo (requestedDrive);
+    else
+        lfeDriveFollower.setTarget (requestedDrive);
+
+    // The TRIM ramp as the main channels saw it in this sub-block, replayed sample by sample.
+    q85p::GainRamp trim = trimBefore;
+    trim.setTarget (trimTarget);
+
+    const double* driveGains = gainSmoother.gliderGains (q85p::GainSmoother::driveIndex);
+    const double* trimGains = gainSmoother.gliderGains (q85p::GainSmoother::trimIndex);
+
+    const bool settled = ! driveGlides && ! trimGlides && lfeDriveFollower.isSettled() && trim.isSettled();
+    if (settled)
+    {
+        const double g = q85p::limitLfeGain (lfeDriveFollower.current, trim.current);
+        if (g == 1.0)
+            return;
+        for (int ch : channelRoles.lfeChannels)
+            if (ch < block.getNumChannels())
+                juce::FloatVectorOperations::multiply (block.getWritePointer (ch), g, n);
+        return;
+    }
+
+    for (int k = 0; k < n; ++k)
+    {
+        const double d = driveGlides ? driveGains[k] : lfeDriveFollower.advance();
+        const double t = trimGlides ? trimGains[k] : trim.advance();
+        const double g = q85p::limitLfeGain (d, t);
+        for (int ch : channelRoles.lfeChannels)
+            if (ch < block.getNumChannels())
+                block.getWritePointer (ch)[k] *= g;
+    }
+}
+
+void PluginProcessor::publishReadouts (const juce::AudioBuffer<double>& block, int n) noexcept
+{
+    q85p::publishReadouts (meters, clipper.getStats(), block, n, expectedBlockStartMs, readouts);
+}
+
+void PluginProcessor::applyCrossfade (juce::AudioBuffer<double>& block, int n, int channels) noexcept
+{
+    const bool fadeAtStart = fadeActive;
+    auto* const* processed = block.getArrayOfWritePointers();
+    const auto* const* dry = dryBuffer.getArrayOfReadPointers();
+
+    for (int k = 0; k < n; ++k)
+    {
+        mixPosition += juce::jlimit (-mixStep, mixStep, mixTarget - mixPosition);
+        const double u = mixPosition;
+        const double f = fadeFactor (k);
+
+        if (fadeFromDry || ! fadeActive)
+        {
+            const double d = f * u;
+            for (int ch = 0; ch < channels; ++ch)
+                processed[ch][k] = d * processed[ch][k] + (1.0 - d) * dry[ch][k];
+        }
+        else
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                processed[ch][k] = f * (u * processed[ch][k] + (1.0 - u) * dry[ch][k]);
+        }
+    }
+
+    if (fadeAtStart)
+        advanceFadeIn (n);
 }

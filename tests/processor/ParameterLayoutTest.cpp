@@ -152,7 +152,10 @@ TEST (ParameterListener, RawValuesFollowTheParameters)
     EXPECT_FLOAT_EQ (p.rawFlavor.load(), 2.0f);
     EXPECT_FLOAT_EQ (p.rawTrim.load(), 3.5f);
     EXPECT_FLOAT_EQ (p.rawBypass.load(), 1.0f);
-    EXPECT_FLOAT_EQ (p.rawMatch.load(), 1.0f);
+    // MATCH turns on only with a valid capture; a fresh processor has no loudness yet, so
+    // the press fails and asks the editor to release the button.
+    EXPECT_FLOAT_EQ (p.rawMatch.load(), 0.0f);
+    EXPECT_EQ (p.meters.match.invalid.load(), 1);
 }
 
 TEST (SessionValues, ExtraChildrenAreReadAndWrittenById)

@@ -1,0 +1,145 @@
+// The audio thread allocates nothing: every accepted layout, both entries, every kind of
+// block size and every event the path reacts to, with the heap watched during processBlock.
+
+#include "SignalPathProbe.h"
+#include "support/AllocationGuard.h"
+#include "support/ManualClock.h"
+
+#include "processor/ChannelLayouts.h"
+
+using namespace signaltest;
+
+namespace
+{
+    using S = juce::AudioChannelSet;
+
+    std::vector<std::pair<const char*, S>> acceptedLayouts()
+    {
+        auto with = [] (std::initializer_list<S::ChannelType> types) { return S::channelSetWithChannels (juce::Array<S::ChannelType> (types)); };
+        return {
+            { "MONO", with ({ S::centre }) },
+            { "STEREO", S::stereo() },
+            { "LCR", with ({ S::left, S::right, S::centre }) },
+            { "QUAD", with ({ S::left, S::right, S::leftSurround, S::rightSurround }) },
+            { "5.0", with ({ S::left, S::right, S::centre, S::leftSurround, S::rightSurround }) },
+            { "5.1", with ({ S::left, S::right, S::centre, S::LFE, S::leftSurround, S::rightSurround }) },
+            { "7.0", with ({ S::left, S::right, S::centre, S::leftSurroundSide, S::rightSurroundSide, S::leftSurroundRear, S::rightSurroundRear }) },
+            { "7.1", with ({ S::left, S::right, S::centre, S::LFE, S::leftSurroundSide, S::rightSurroundSide, S::leftSurroundRear, S::rightSurroundRear }) },
+            { "7.1.2", with ({ S::left, S::right, S::centre, S::LFE, S::leftSurroundSide, S::rightSurroundSide, S::leftSurroundRear,
+                               S::rightSurroundRear, S::topSideLeft, S::topSideRight }) },
+            { "7.1.4", S::create7point1point4() },
+            { "9.1.6", S::create9point1point6() },
+            { "9.1.6", sixteenWithTwoLfe() },
+        };
+    }
+
+    class RealTimeSafety : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (! q85test::AllocationGuard::isAvailable())
+                GTEST_SKIP() << "this build's allocator cannot be watched (sanitizer)";
+        }
+
+        q85test::ManualClock clock;
+    };
+
+    template <typename Sample>
+    long allocationsDuring (PluginProcessor& p, juce::AudioBuffer<Sample>& block)
+    {
+        juce::MidiBuffer midi;
+        q85test::AllocationGuard guard;
+        p.processBlock (block, midi);
+        return guard.count();
+    }
+}
+
+TEST_F (RealTimeSafety, TheGuardSeesEveryKindOfHeapUse)
+{
+    auto counted = [] (auto&& use) {
+        q85test::AllocationGuard guard;
+        use();
+        return guard.count();
+    };
+    static volatile std::size_t sink = 0;
+
+    EXPECT_GE (counted ([] { std::vector<int> v (100); sink = sink + (std::size_t) v.data(); }), 1) << "operator new";
+    EXPECT_GE (counted ([] { juce::AudioBuffer<double> b; b.setSize (4, 4096); sink = sink + (std::size_t) b.getReadPointer (0); }), 1) << "JUCE's heap blocks";
+    EXPECT_GE (counted ([] { juce::String t ("a string long enough to need the heap"); sink = sink + (std::size_t) t.length(); }), 1) << "strings";
+    EXPECT_GE (counted ([] { void* volatile m = std::malloc (10); std::free (m); }), 1) << "malloc";
+    EXPECT_EQ (counted ([] { double x[64] {}; sink = sink + (std::size_t) x[3]; }), 0) << "the stack";
+}
+
+TEST_F (RealTimeSafety, NoBlockOfAnyLayoutAllocates)
+{
+    for (const auto& [label, layout] : acceptedLayouts())
+    {
+        SCOPED_TRACE (label);
+        ASSERT_TRUE (q85p::isAcceptedLayout (layout));
+        EXPECT_STREQ (q85p::findLayoutLabel (layout), label);
+
+        auto p = makeProcessor (layout, 48000.0, 512, [] (PluginProcessor& q) { set (q, ids::drive, 6.0f); });
+        ScriptedPlayHead head;
+        head.info.setIsPlaying (true);
+        p->setPlayHead (&head);
+
+        const int channels = layout.size();
+        auto doubles = noise (channels, 1500, 0.9);
+        juce::AudioBuffer<float> floats (channels, 1500);
+        juce::int64 position = 0;
+        long total = 0;
+
+        // One event before each block; blocks of the prepared size, smaller, one sample, larger.
+        const std::vector<std::function<void()>> events {
+            [] {},
+            [&] { set (*p, ids::drive, 18.0f); },                        // DRIVE glides
+            [&] { set (*p, ids::trim, 9.0f); set (*p, ids::drive, 3.0f); },  // linked glide
+            [&] { p->setGainLinkRequest (true); set (*p, ids::trim, 1.0f); },
+            [&] { p->setGainLinkRequest (false); set (*p, ids::drive, 9.0f); p->requestRampSnap(); },
+            [&] { set (*p, ids::flavor, 0.0f); },
+            [&] { set (*p, ids::bypass, 1.0f); },
+            [&] { p->requestRampSnap(); },
+            [&] { set (*p, ids::bypass, 0.0f); },
+            [&] { p->requestMeterReset(); },
+            [&] { set (*p, ids::match, 1.0f); },
+            [&] { p->reset(); },
+            [&] { clock.advanceMilliseconds (200.0); },                   // a late block
+            [&] { p->setNonRealtime (true); },                             // the first offline block
+            [&] { position += 48000; },                                    // a timeline jump
+            [&] { head.info.setIsPlaying (false); },
+            [&] { head.info.setIsPlaying (true); set (*p, ids::match, 0.0f); },
+            [&] { p->setNonRealtime (false); set (*p, ids::trim, 30.0f); },
+        };
+
+        int index = 0;
+        for (int round = 0; round < 2; ++round)
+            for (const auto& event : events)
+            {
+                event();
+                const int size = std::vector<int> { 512, 100, 1, 1500, 32, 7 }[(size_t) (index++ % 6)];
+                head.info.setTimeInSamples (position);
+                position += size;
+                clock.advanceMilliseconds (size / 48.0);
+
+                doubles = noise (channels, 1500, 0.9, index);
+                juce::AudioBuffer<double> d (doubles.getArrayOfWritePointers(), channels, 0, size);
+                total += allocationsDuring (*p, d);
+
+                for (int ch = 0; ch < channels; ++ch)
+                    for (int k = 0; k < size; ++k)
+                        floats.setSample (ch, k, (float) doubles.getSample (ch, k));
+                juce::AudioBuffer<float> f (floats.getArrayOfWritePointers(), channels, 0, size);
+                total += allocationsDuring (*p, f);
+
+                juce::MidiBuffer midi;
+                q85test::AllocationGuard guard;
+                p->processBlockBypassed (d, midi);
+                p->processBlockBypassed (f, midi);
+                total += guard.count();
+            }
+
+        EXPECT_EQ (total, 0);
+        p->setPlayHead (nullptr);
+    }
+}
