@@ -1,6 +1,7 @@
 # Run by ctest when it starts: one test per format and trial that q85_plugin_host lists, so a
 # trial added to the program becomes a test without touching the build files.
-# Expects Q85_HOST_PROGRAM, Q85_HOST_BUNDLE_vst3, Q85_HOST_BUNDLE_lv2 and Q85_HOST_OUTPUT_DIR.
+# Expects Q85_HOST_PROGRAM, Q85_HOST_BUNDLE_vst3, Q85_HOST_BUNDLE_lv2, Q85_HOST_OUTPUT_DIR and
+# Q85_HOST_SANDBOX_DIR (where each run makes its temporary sandbox).
 
 if(NOT EXISTS "${Q85_HOST_PROGRAM}")
     # Not built yet: a test that cannot run makes the omission visible instead of silent.
@@ -28,5 +29,6 @@ foreach(q85_line IN LISTS q85_lines)
     add_test("${q85_name}" "${Q85_HOST_PROGRAM}"
         --format "${q85_format}" --plugin "${Q85_HOST_BUNDLE_${q85_format}}"
         --trial "${q85_trial}" --output-dir "${Q85_HOST_OUTPUT_DIR}")
-    set_tests_properties("${q85_name}" PROPERTIES LABELS host TIMEOUT 180)
+    set_tests_properties("${q85_name}" PROPERTIES LABELS host TIMEOUT 180
+        ENVIRONMENT "TMPDIR=${Q85_HOST_SANDBOX_DIR}")
 endforeach()

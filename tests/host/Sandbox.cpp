@@ -9,7 +9,11 @@ namespace q85host
     Sandbox::Sandbox()
     {
         const char* tmp = std::getenv ("TMPDIR");
-        std::string pattern = std::string (tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/q85-host-XXXXXX";
+        const std::string parent = tmp != nullptr && *tmp != 0 ? tmp : "/tmp";
+        // The test runner points TMPDIR into the build tree, so a crashed run leaves its
+        // sandbox there rather than in /tmp.
+        juce::File (juce::String::fromUTF8 (parent.c_str())).createDirectory();
+        std::string pattern = parent + "/q85-host-XXXXXX";
         if (::mkdtemp (pattern.data()) == nullptr)
             return;
 
