@@ -1,13 +1,14 @@
 #include "presets/BankKeys.h"
 
+#include "platform/FileSystem.h"
 #include "presets/BankFolder.h"
+#include "presets/PresetFile.h"
 
 namespace q85p
 {
 namespace
 {
     constexpr juce::juce_wchar keySeparator = '/';
-    constexpr const char* presetExtension = ".Q85Preset"; // TEMP until the preset-file header lands
 
     // Splits on one character and keeps empty parts, so "a//b" has three.
     juce::StringArray splitKeepingEmptyParts (const juce::String& text, juce::juce_wchar separator)
@@ -92,13 +93,12 @@ juce::String getBankKeyForFile (const juce::File& file)
 
 bool bankKeysEqual (const juce::String& a, const juce::String& b)
 {
-    return juce::File::areFileNamesCaseSensitive() ? a == b : a.equalsIgnoreCase (b);
+    return platform::fileNamesIgnoreCase() ? a.equalsIgnoreCase (b) : a == b;
 }
 
 bool bankKeyStartsWith (const juce::String& key, const juce::String& prefix)
 {
-    return juce::File::areFileNamesCaseSensitive() ? key.startsWith (prefix)
-                                                   : key.startsWithIgnoreCase (prefix);
+    return platform::fileNamesIgnoreCase() ? key.startsWithIgnoreCase (prefix) : key.startsWith (prefix);
 }
 
 int comparePresetPaths (const juce::String& a, const juce::String& b)
@@ -132,6 +132,6 @@ int comparePresetPaths (const juce::String& a, const juce::String& b)
         return partsA.size() < partsB.size() ? -1 : 1;
 
     // Equal ignoring case: on a case-sensitive system these are two files, so still order them.
-    return juce::File::areFileNamesCaseSensitive() ? a.compareNatural (b, true) : 0;
+    return platform::fileNamesIgnoreCase() ? 0 : a.compareNatural (b, true);
 }
 }

@@ -1,5 +1,6 @@
 #include "presets/GlobalSettings.h"
 
+#include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "processor/PluginIdentity.h"
 
@@ -107,8 +108,7 @@ void migrateLegacySettings()
         // A file already in the Settings folder wins; the rename never replaces one that
         // another process moved there meanwhile.
         for (const auto& file : files)
-            if (const auto moved = target.getChildFile (file.getFileName()); ! moved.exists()) // TEMP until the no-replace rename lands
-                file.moveFileTo (moved);
+            platform::renameWithoutReplacing (file, target.getChildFile (file.getFileName()));
     }
 }
 }

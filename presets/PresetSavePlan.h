@@ -12,9 +12,6 @@ namespace q85p
         juce::String error;  // the sentence to show; empty when the save may go ahead
     };
 
-    /** The longest preset name, in UTF-8 bytes, that SAVE writes over. */
-    inline constexpr int longestSaveOverNameBytes = 232;
-
     /** Message thread. SAVE (saveAs false) is given the loaded file's own name and never
         renames; SAVE AS plans a new file in the folder. */
     PresetSavePlan planPresetSave (const juce::File& loaded, juce::int64 loadedTimeMs,

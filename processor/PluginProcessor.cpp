@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "presets/BankFolder.h"
+#include "presets/PresetFile.h"
 #include "processor/ChannelLayouts.h"
 #include "processor/ParameterIds.h"
 #include "processor/PluginIdentity.h"
@@ -119,5 +121,23 @@ juce::String PluginProcessor::describeOperatingSystem()
 
 void PluginProcessor::writeDefaultPresetIfMissing()
 {
-    // Filled in by the preset store: writes the factory Default when the bank has none.
+    const auto file = q85p::getDefaultPresetFile();
+    if (file.existsAsFile())
+        return; // an existing Default is never rewritten here
+
+    auto snapshot = captureSnapshot ("Default", q85p::factoryDefaultNote);
+    for (auto& [id, value] : snapshot.values)
+        if (auto* parameter = valueTreeState.getParameter (id))
+        {
+            const auto& range = parameter->getNormalisableRange();
+            value = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue())));
+        }
+
+    // Created as a new file only, so a Default that another instance makes meanwhile is kept;
+    // finding one there afterwards is no failure.
+    if (q85p::writePresetFile (file, snapshot, this, true) || file.existsAsFile())
+        return;
+
+    const juce::ScopedLock lock (processorLock);
+    pendingMessage = q85p::describeDefaultWriteError (file);
 }
