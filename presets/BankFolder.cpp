@@ -12,6 +12,8 @@ const char* const factoryDefaultNote =
     "Loaded on every new instance of Q85 Tarv. Each install replaces it with the factory Default; "
     "save your own start point under a new name.";
 
+const char* const startupDefaultNote = "Loaded on every new instance of Q85.";
+
 const char* const widthOnlyDefaultNote =
     "Window size only - no startup sound is stored here yet. Save over this preset to set one.";
 

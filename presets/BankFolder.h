@@ -9,6 +9,10 @@ namespace q85p
     /** The note of the factory Default written when an instance finds none. */
     extern const char* const factoryDefaultNote;
 
+    /** The note of a Default saved by the browser's startup-default command, when the old
+        Default had no description. */
+    extern const char* const startupDefaultNote;
+
     /** The note of a Default made only to hold the editor width. */
     extern const char* const widthOnlyDefaultNote;
 

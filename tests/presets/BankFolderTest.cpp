@@ -108,4 +108,8 @@ TEST (BankFolder, DefaultWriteErrorsNameTheCause)
 
     ASSERT_TRUE (defaultFile.replaceWithText ("x"));
     EXPECT_EQ (describeDefaultWriteError (defaultFile), "Cannot write the Default to the bank.");
+
+    // Locked by its permission bits, which decide even for the super-user.
+    ASSERT_TRUE (defaultFile.setReadOnly (true));
+    EXPECT_EQ (describeDefaultWriteError (defaultFile), "The Default is locked. Unlock it.");
 }

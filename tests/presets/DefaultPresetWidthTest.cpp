@@ -120,6 +120,13 @@ TEST (DefaultPresetWidth, StoringFailsWhenTheDefaultCannotHoldIt)
 
     writeDefault (widthEntry ("800"), "SomethingElse");
     EXPECT_FALSE (storeDefaultWindowWidth (900));
+
+    writeDefault (widthEntry ("800"));
+    const auto before = getDefaultPresetFile().loadFileAsString();
+    ASSERT_TRUE (getDefaultPresetFile().setReadOnly (true));
+    EXPECT_FALSE (storeDefaultWindowWidth (900));
+    EXPECT_EQ (getDefaultPresetFile().loadFileAsString(), before);
+    EXPECT_EQ (readDefaultWindowWidth(), 800);
 }
 
 TEST (DefaultPresetWidth, StoringRecreatesAMissingBank)
