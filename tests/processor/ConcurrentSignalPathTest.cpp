@@ -1,0 +1,67 @@
+// The calls other threads make into a rendering signal path: parameter changes with the MATCH
+// capture, snap, link, meter-reset and host reset requests, and the readouts the editor polls.
+// Meant to run under ThreadSanitizer, which reports any value shared without an atomic.
+
+#include "SignalPathProbe.h"
+#include "support/ManualClock.h"
+
+#include <thread>
+
+using namespace signaltest;
+
+TEST (ConcurrentSignalPath, ControlThreadsAndAReaderRunWhileTheAudioThreadRenders)
+{
+    q85test::ManualClock clock;
+    auto p = makeProcessor (juce::AudioChannelSet::create5point1(), 48000.0, 256);
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&] {
+        auto buffer = noise (6, 256, 0.5);
+        juce::AudioBuffer<float> floats (6, 256);
+        juce::MidiBuffer midi;
+        while (running.load() || blocks.load() < 200)
+        {
+            if (blocks.load() % 2 == 0)
+                p->processBlock (buffer, midi);
+            else
+                p->processBlock (floats, midi);
+            clock.advanceMilliseconds (256.0 / 48.0);
+            blocks.fetch_add (1);
+        }
+    });
+
+    std::thread control ([&] {
+        for (int i = 0; i < 300; ++i)
+        {
+            set (*p, ids::drive, (float) (i % 19));
+            set (*p, ids::trim, (float) (i % 7));
+            set (*p, ids::match, (float) (i % 2));
+            set (*p, ids::bypass, (float) ((i / 10) % 2));
+            set (*p, ids::flavor, (float) (i % 3));
+            p->setGainLinkRequest (i % 4 == 0);
+            if (i % 5 == 0) p->requestRampSnap();
+            if (i % 7 == 0) p->requestMeterReset();
+            if (i % 11 == 0) p->reset();
+            std::this_thread::yield();
+        }
+    });
+
+    double sink = 0.0;
+    std::thread reader ([&] {
+        for (int i = 0; i < 3000; ++i)
+        {
+            const auto values = p->readouts.read();
+            sink += values.truePeak + values.integratedLoudness + p->meters.match.dryDb.load (std::memory_order_relaxed)
+                  + p->meters.shortTermInput() + (double) p->meters.match.invalid.exchange (0, std::memory_order_relaxed);
+            std::this_thread::yield();
+        }
+    });
+
+    control.join();
+    reader.join();
+    running = false;
+    audio.join();
+    EXPECT_GE (blocks.load(), 200);
+    juce::ignoreUnused (sink);
+}
