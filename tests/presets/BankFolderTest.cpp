@@ -8,7 +8,7 @@
 
 using namespace q85p;
 
-TEST (BankFolder, TheRootIsTheRedirectedBankAndIsCreatedOnFirstUse)
+TEST (ConcurrentBankRoot, TheRootIsTheRedirectedBankAndIsCreatedOnFirstUse)
 {
     const auto expected = platform::presetBankFolder();
     ASSERT_TRUE (expected.isAChildOf (platform::redirectRoot()));

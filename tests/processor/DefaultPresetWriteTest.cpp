@@ -95,7 +95,7 @@ TEST (DefaultPresetWrite, ABankThatCannotBeMadeIsReported)
 
 // Hosts create instances on several threads at once. Exactly one Default may come out of it,
 // and one that another writer created first is never replaced, whoever that writer was.
-TEST (DefaultPresetWrite, ConcurrentInstancesCreateExactlyOneDefault)
+TEST (ConcurrentDefaultPresetWrite, InstancesOnManyThreadsCreateExactlyOneDefault)
 {
     const auto file = getDefaultPresetFile();
 
