@@ -22,6 +22,7 @@ struct SignalPathProbe
     static int preparedBlockSize (const PluginProcessor& p)   { return p.preparedBlockSize; }
     static double processRate (const PluginProcessor& p)      { return p.processRate; }
     static bool bypassSettled (const PluginProcessor& p)      { return p.bypassSettled; }
+    static bool metersActive (const PluginProcessor& p)       { return p.metersActive; }
     static const q85p::GainSmoother& smoother (const PluginProcessor& p)         { return p.gainSmoother; }
     static const q85p::StabilizingClipper& clipper (const PluginProcessor& p)    { return p.clipper; }
     static const q85p::ChannelRoles& roles (const PluginProcessor& p)            { return p.channelRoles; }

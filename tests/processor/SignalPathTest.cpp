@@ -446,3 +446,68 @@ TEST_F (SignalPath, MatchLevelsTheDrySideToTheProcessedSide)
     EXPECT_EQ (p->meters.match.dryDb.load(), 0.0f);
     EXPECT_EQ (p->rawMatch.load(), 0.0f);
 }
+
+// While the transport is stopped and the input silent the meters idle; the first sub-block
+// with signal restarts them. A meter-reset request restarts them too. MATCH is kept by both.
+TEST_F (SignalPath, MetersIdleWhileStoppedAndSilentAndRestartKeepingMatch)
+{
+    auto p = makeProcessor (juce::AudioChannelSet::stereo(), 48000.0, 480, [] (PluginProcessor& q) { set (q, ids::trim, 6.0f); });
+    ScriptedPlayHead head;
+    head.info.setIsPlaying (true);
+    p->setPlayHead (&head);
+
+    auto loud = sine (2, 48000 * 4, 0.1, 1000.0 / 48000.0);
+    render (*p, loud, { 480 });
+    set (*p, ids::match, 1.0f);
+    ASSERT_EQ (p->rawMatch.load(), 1.0f);
+    const float dry = p->meters.match.dryDb.load();
+    ASSERT_LT (dry, -5.0f);
+
+    head.info.setIsPlaying (false);
+    juce::AudioBuffer<double> quiet (2, 4800);
+    quiet.clear();
+    quiet.setSample (0, 100, 5.0e-6);
+    render (*p, quiet, { 480 });
+    EXPECT_FALSE (SignalPathProbe::metersActive (*p));
+    EXPECT_GT (p->meters.shortTermInput(), -100.0f) << "idle meters are not reset";
+
+    auto signal = sine (2, 480, 0.1, 1000.0 / 48000.0);
+    render (*p, signal, { 480 });
+    EXPECT_TRUE (SignalPathProbe::metersActive (*p));
+    EXPECT_EQ (p->meters.shortTermInput(), -100.0f) << "restarted: no 3 s of loudness yet";
+    EXPECT_EQ (p->meters.match.dryDb.load(), dry);
+
+    head.info.setIsPlaying (true);
+    render (*p, loud, { 480 });
+    ASSERT_GT (p->meters.shortTermInput(), -100.0f);
+    p->requestMeterReset();
+    render (*p, signal, { 480 });
+    EXPECT_EQ (p->meters.shortTermInput(), -100.0f);
+    EXPECT_EQ (p->meters.match.dryDb.load(), dry);
+    EXPECT_EQ (p->rawMatch.load(), 1.0f);
+    p->setPlayHead (nullptr);
+}
+
+// During a TRIM glide the LFE channel follows the same per-sample gains as the main channels,
+// without steps, and lands exactly on the new gain.
+TEST_F (SignalPath, TheLfeFollowsATrimGlideSmoothly)
+{
+    auto p = makeProcessor (juce::AudioChannelSet::create5point1(), 48000.0, 512);
+    juce::AudioBuffer<double> input (6, 48000);
+    for (int ch = 0; ch < 6; ++ch)
+        juce::FloatVectorOperations::fill (input.getWritePointer (ch), 0.25, input.getNumSamples());
+
+    const auto out = rendered<double> (*p, input, { 512 }, [&] (int block, int) { if (block == 2) set (*p, ids::trim, 12.0f); });
+    const double final = q85p::trimToGain (p->rawTrim.load());
+    double previous = out.getSample (3, 1023) / 0.25;
+    EXPECT_EQ (previous, 1.0);
+    for (int k = 1024; k < 48000; ++k)
+    {
+        const double g = out.getSample (3, k) / 0.25;
+        ASSERT_LE (g, previous) << k;
+        ASSERT_LT (previous - g, 1.0e-3) << k;
+        previous = g;
+    }
+    EXPECT_EQ (out.getSample (3, 47999), 0.25 * final);
+    EXPECT_LT (out.getSample (3, 1024 + 1000), 0.25) << "the glide started";
+}
