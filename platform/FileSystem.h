@@ -26,12 +26,20 @@ namespace platform
         super-user, who passes every access check. */
     bool isReadOnly (const juce::File& file);
 
+    /** Reads a whole regular file of 1 to maximumBytes bytes into data. False, with data
+        empty, for anything else (a folder, a pipe or device, which are never opened so a
+        read cannot block, an empty or larger file, a read error). */
+    bool readWholeFile (const juce::File& file, juce::int64 maximumBytes, juce::MemoryBlock& data);
+
     /** Gives an existing file its owner's write bit back; true when it is writable after. */
     bool makeWritable (const juce::File& file);
 
     /** Whether two full paths name the same entry as this file system compares names. On
         Linux names are case-sensitive, so paths compare exactly. */
     bool pathsAreEqual (const juce::String& a, const juce::String& b);
+
+    /** Whether the path is absolute here: it starts with "/". */
+    bool isAbsolutePath (const juce::String& path);
 
     /** Whether this file system treats names that differ only in letter case as one name. */
     bool fileNamesIgnoreCase() noexcept;

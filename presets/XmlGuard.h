@@ -11,13 +11,14 @@ namespace q85p
         start with the binary header of juce::AudioProcessor::copyXmlToBinary ("VC2!" and a
         length), the count starts after it. Every "<" not followed by "/", "!" or "?" opens an
         element; "</" and an empty tag's "/>" close one, but never inside a quoted attribute
-        value, a comment, a CDATA section or a processing instruction.
+        value, a comment or a CDATA section.
 
         Input the guard will not pass at all gives a depth above any limit (the largest int):
         invalid UTF-8, a DOCTYPE or ENTITY declaration (or any other "<!" that is not a
-        comment or CDATA), an "&" that does not start a well-formed predefined or numeric
-        character reference, and a raw "<" inside a quoted attribute value. The preset writer
-        emits none of these. */
+        comment or CDATA), a processing instruction after the first element (the parser loops
+        for ever on one followed by text), an "&" that does not start a well-formed predefined
+        or numeric character reference, and a raw "<" inside a quoted attribute value. The
+        preset writer emits none of these. */
     int measureXmlDepth (const void* data, size_t numBytes) noexcept;
 
     /** measureXmlDepth (data, numBytes) <= maximumDepth. */
