@@ -12,7 +12,7 @@ packages=(
     clang libclang-rt-14-dev
     libhwy-dev libebur128-dev python3 python3-scipy python3-numpy
     xvfb twm xauth x11-utils
-    lilv-utils jalv jackd2
+    lilv-utils jalv jackd2 ardour
 )
 
 sudo_cmd=()

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Ardour, run headless, puts the plug-in on a track, sets its parameters, exports WAV files and
+# check_levels.py checks them. Everything runs in a sandbox of its own (home, configuration,
+# plug-in root, session) that is removed at the end; every process started here is bounded in
+# time and stopped here.
+# usage: ardour_exports.sh LV2|VST3 PLUGIN_FOLDER PLUGIN_ID
+# Exits 77 (skipped) where Ardour's headless session runner is not installed.
+set -euo pipefail
+format="$1"
+plugin_folder="$2"
+plugin_id="$3"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+runner="$(command -v ardour7-lua || true)"
+if [ -z "$runner" ]; then
+    echo "SKIPPED: ardour7-lua (Debian package ardour) is not installed"
+    exit 77
+fi
+
+fail() { echo "FAILED: $*"; exit 1; }
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/q85-ardour-XXXXXX")"
+ardour_pid=""
+cleanup()
+{
+    if [ -n "$ardour_pid" ]; then
+        kill "$ardour_pid" 2>/dev/null || true
+        wait "$ardour_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Nothing of the real user's is read or written: Ardour's configuration, caches and plug-in
+# scan results, the plug-in's own folders and every temporary file stay under $work.
+mkdir -p "$work/home" "$work/root" "$work/tmp" "$work/exports" "$work/empty"
+export HOME="$work/home" TMPDIR="$work/tmp" Q85TARV_ROOT="$work/root"
+export XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
+unset XDG_RUNTIME_DIR ARDOUR_CONFIG_PATH ARDOUR_DATA_PATH || true
+mkdir -p "$XDG_CONFIG_HOME/ardour7/export"
+cp "$here/export-float-wav.format" "$here/export-float-wav.preset" "$XDG_CONFIG_HOME/ardour7/export/"
+
+# Only the plug-in under test is on Ardour's search paths.
+case "$format" in
+    LV2)
+        export LV2_PATH="$plugin_folder" VST3_PATH="$work/empty" ;;
+    VST3)
+        export LV2_PATH="$work/empty" VST3_PATH="$plugin_folder"
+        # Ardour loads VST3 plug-ins it has indexed; its own scanner writes the index into the
+        # sandbox's cache, as the first start of the editor would.
+        bundle="$plugin_folder/$plugin_id.vst3"
+        [ -d "$bundle" ] || fail "no VST3 bundle at $bundle"
+        libdir="$(dirname "$(readlink -f "$runner")")/../lib/ardour7"
+        if ! LD_LIBRARY_PATH="$libdir" timeout -k 5 60 "$libdir/ardour-vst3-scanner" -f "$bundle" >"$work/scan.log" 2>&1; then
+            cat "$work/scan.log"
+            fail "Ardour's VST3 scanner could not index $bundle"
+        fi ;;
+    *)
+        fail "unknown plug-in format $format" ;;
+esac
+
+export Q85_DAW_FORMAT="$format" Q85_DAW_PLUGIN="$plugin_id"
+export Q85_DAW_SESSION="$work/session" Q85_DAW_EXPORTS="$work/exports"
+
+# Ardour 7.3 corrupts its heap in its export code now and then (about one export in five here,
+# with or without any plug-in on the track) and dies with SIGSEGV or SIGABRT. A crashed run is
+# started again in a fresh session for the exports it did not finish; anything else fails.
+todo="through drive-lowest drive-highest drive-highest-trim-12 drive-automated"
+crashes=0
+for attempt in 1 2 3 4 5 6 7 8; do
+    rm -rf "$work/session"
+    for name in $todo; do rm -f "$work/exports/$name.wav"; done
+
+    # In the background, so that the trap can stop it; timeout relays a TERM to it as well.
+    Q85_DAW_TODO="$todo" timeout -k 5 120 "$runner" "$here/ardour_session.lua" >"$work/ardour.log" 2>&1 &
+    ardour_pid=$!
+    status=0
+    wait "$ardour_pid" || status=$?
+    ardour_pid=""
+    cat "$work/ardour.log" >>"$work/ardour-all.log"
+
+    finished="$(sed -n 's/^exported //p' "$work/ardour.log")"
+    left=""
+    for name in $todo; do grep -qxF "$name" <<<"$finished" || left="$left $name"; done
+    todo="${left# }"
+
+    if [ "$status" -eq 0 ] && grep -q "^session script finished$" "$work/ardour.log"; then
+        [ -z "$todo" ] || { cat "$work/ardour.log"; fail "the session script finished without exporting: $todo"; }
+        break
+    fi
+    case "$status" in
+        134|135|139)
+            crashes=$((crashes + 1))
+            echo "note: Ardour crashed (status $status) in attempt $attempt; left to export: ${todo:-nothing}"
+            [ -n "$todo" ] || break ;;
+        *)
+            cat "$work/ardour.log"
+            fail "the Ardour session script ended with status $status" ;;
+    esac
+done
+[ -z "$todo" ] || { cat "$work/ardour-all.log"; fail "Ardour crashed $crashes times; never exported: $todo"; }
+
+grep -m1 -E "^(LV2|VST3): " "$work/ardour-all.log" || true
+
+python3 "$here/check_levels.py" ardour "$work/exports" || fail "the exported files do not show the plug-in's output"
+[ ! -e "$HOME/Documents/Vennox Traskel" ] || fail "the plug-in wrote into \$HOME/Documents under Ardour"
+echo "Ardour exported the $format plug-in's output with DRIVE and TRIM set and automated" \
+     "(Ardour's own export code crashed $crashes times on the way and was restarted)"
