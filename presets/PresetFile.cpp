@@ -7,12 +7,16 @@
 #include "processor/ParameterIds.h"
 
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace q85p
 {
 namespace
 {
+    // Every double below this rounds to a finite float (the largest float plus half its step).
+    const double largestFloatReadable = (double) std::numeric_limits<float>::max() + std::ldexp (1.0, 103);
+
     bool isElement (const juce::XmlElement& element, const char* tag)
     {
         return equalsIgnoreCaseAnyLocale (element.getTagName(), tag);
@@ -133,7 +137,7 @@ bool readSnapshotFromXml (const juce::XmlElement& root, const juce::String& name
 
             // A value beyond the float range would load as an infinity: skipped like one.
             const double value = child->getStringAttribute (presetIds::value).getDoubleValue();
-            if (std::isfinite (value) && std::isfinite ((float) value))
+            if (std::abs (value) < largestFloatReadable)
                 loaded.values[id] = (float) value;
         }
         else if (isElement (*child, presetIds::extra))

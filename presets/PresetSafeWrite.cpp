@@ -96,6 +96,27 @@ namespace
         return committed;
     }
 
+    bool holdsText (const juce::XmlElement& element)
+    {
+        for (auto* child : element.getChildIterator())
+            if (child->isTextElement() || holdsText (*child))
+                return true;
+        return false;
+    }
+
+    void removeText (juce::XmlElement& element)
+    {
+        for (auto* child = element.getFirstChildElement(); child != nullptr;)
+        {
+            auto* next = child->getNextElement();
+            if (child->isTextElement())
+                element.removeChildElement (child, true);
+            else
+                removeText (*child);
+            child = next;
+        }
+    }
+
     bool fileUnchanged (const juce::File& file, juce::int64 timeMs, juce::int64 size)
     {
         return platform::getLastWriteTimeMs (file) == timeMs
@@ -121,6 +142,19 @@ juce::File makeTemporarySibling (const juce::File& target, juce::uint32 number)
                                   + target.getFileExtension());
 }
 
+void serialisePresetXml (const juce::XmlElement& tree, juce::MemoryBlock& bytes)
+{
+    if (! holdsText (tree))
+    {
+        juce::AudioProcessor::copyXmlToBinary (tree, bytes);
+        return;
+    }
+
+    juce::XmlElement withoutText (tree);
+    removeText (withoutText);
+    juce::AudioProcessor::copyXmlToBinary (withoutText, bytes);
+}
+
 bool writePresetXmlSafely (const juce::File& target, const juce::XmlElement& tree,
                            juce::int64 expectedTimeMs, juce::int64 expectedSize, bool asNewFile)
 {
@@ -128,7 +162,7 @@ bool writePresetXmlSafely (const juce::File& target, const juce::XmlElement& tre
         return false;
 
     juce::MemoryBlock bytes;
-    juce::AudioProcessor::copyXmlToBinary (tree, bytes);
+    serialisePresetXml (tree, bytes);
 
     if (! writeThroughTemporary (target, bytes, expectedTimeMs, expectedSize, asNewFile))
         return false;

@@ -19,6 +19,11 @@ namespace q85p
         number in lower-case hex + extension. */
     juce::File makeTemporarySibling (const juce::File& target, juce::uint32 number);
 
+    /** The tree in the preset file layout (juce::AudioProcessor::copyXmlToBinary's). Text
+        between elements is left out: the format has none, nothing reads it, and JUCE's
+        one-line writer crashes on an element with children that follows text. */
+    void serialisePresetXml (const juce::XmlElement& tree, juce::MemoryBlock& bytes);
+
     /** Writes the tree in the preset file layout to target through a temporary sibling.
         expectedTimeMs not 0: the target's write time (ms) and size must still be these, else
         another writer changed it and nothing is written. asNewFile: the commit never replaces

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,6 +196,7 @@ TEST (PresetFileRead, ChildrenAsTheReaderTakesThem)
         "<PARAM id=\"\" value=\"3\"/><PARAM id=\"b\"/>"                       // no id, no value
         "<PARAM id=\"nan\" value=\"nan\"/><PARAM id=\"inf\" value=\"-inf\"/>"
         "<PARAM id=\"huge\" value=\"1e39\"/><PARAM id=\"junk\" value=\"abc\"/><PARAM id=\"lead\" value=\" 2.5xyz\"/>"
+        "<PARAM id=\"max\" value=\"3.40282346638529e+38\"/>"
         "<extra id=\"vt_q85_presettags\" value=\" a,,b ,a\"/>"
         "<EXTRA id=\"VT_Q85_PRESETNOTE\" value=\"wrong case id\"/>"
         "<EXTRA id=\"vt_q85_intensity_s\" value=\"10\"/><EXTRA id=\"vt_q85_intensity_s\" value=\"20\"/>"
@@ -205,7 +207,8 @@ TEST (PresetFileRead, ChildrenAsTheReaderTakesThem)
     PresetSnapshot s;
     ASSERT_TRUE (loadPresetFile (file, s));
     EXPECT_EQ (s.format, 7);
-    EXPECT_EQ (s.values, (ParameterValueMap { { "a", 2.0f }, { "junk", 0.0f }, { "lead", 2.5f } }));
+    EXPECT_EQ (s.values, (ParameterValueMap { { "a", 2.0f }, { "junk", 0.0f }, { "lead", 2.5f },
+                                              { "max", std::numeric_limits<float>::max() } }));
     EXPECT_EQ (s.tags, juce::StringArray ({ "a", "b", "a" }));
     EXPECT_EQ (s.note, "");
     EXPECT_EQ (s.extras, (ExtraValueMap { { "vt_q85_intensity_s", "20" } }));

@@ -339,3 +339,23 @@ TEST (RenameWithoutReplacing, FoldersAndTheFallbackPath)
         EXPECT_FALSE (f.exists());
     }
 }
+
+TEST (Rewrite, StrayTextInAFileDoesNotBreakTheWriteBack)
+{
+    // Text before an element with children used to take the one-line XML writer down.
+    const auto file = makeFolder ("straytext").getChildFile ("S.Q85Preset");
+    writePresetText (file, "<Q85Tarv fmt=\"1\">stray<OTHER a=\"1\"><inner/></OTHER>"
+                           "<PARAM id=\"vt_q85_drive_s\" value=\"5\"/>more text</Q85Tarv>");
+
+    ASSERT_TRUE (setPresetNoteAndTags (file, "edited", { "t" }));
+
+    const auto tree = readPresetXml (file);
+    ASSERT_NE (tree, nullptr);
+    ASSERT_NE (tree->getChildByName ("OTHER"), nullptr);
+    EXPECT_NE (tree->getChildByName ("OTHER")->getChildByName ("inner"), nullptr) << "other children stay";
+    EXPECT_FALSE (tree->getAllSubText().contains ("stray"));
+    PresetSnapshot s;
+    ASSERT_TRUE (loadPresetFile (file, s));
+    EXPECT_EQ (s.note, "edited");
+    EXPECT_EQ (s.values.at ("vt_q85_drive_s"), 5.0f);
+}
