@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real-host tests (ctest label "daw") skip themselves where a host is missing. In CI every
 # host is installed, so a skip there means a broken set-up: this stage runs them again and fails
-# on anything but a pass. About half a minute.
+# on anything but a pass. About ten seconds.
 set -euo pipefail
 build="${Q85_BUILD_DIR:?}"
 
@@ -11,7 +11,7 @@ done
 
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
-ctest --test-dir "$build" -L daw --output-on-failure --timeout 300 | tee "$log"
+ctest --test-dir "$build" -L daw --output-on-failure --parallel 3 --timeout 300 | tee "$log"
 if grep -q "Not Run\|Skipped" "$log"; then
     echo "FAILED: a DAW test was skipped although every host is installed"
     exit 1
