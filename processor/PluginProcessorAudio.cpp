@@ -2,6 +2,7 @@
 
 #include "signal/GainFormulas.h"
 #include "signal/NonFiniteScrub.h"
+#include "signal/OutputCeiling.h"
 
 // The audio path: the two render entries, the cutting into chunks and sub-blocks, and the
 // fixed order of the stages inside one sub-block. Everything here runs on the audio thread:
@@ -9,9 +10,6 @@
 
 namespace
 {
-    // -0.01 dBFS: the last line of defence after the clipper's own flavour ceiling.
-    constexpr double outputCeiling = 0.9988493699365052;
-
     // Far above any real signal (+2000 dBFS), far enough below the largest double that
     // squares, sums and filter states of the meters and the clipper stay finite.
     constexpr double inputMagnitudeLimit = 1.0e100;
@@ -97,7 +95,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
             const double* in = chunk.getReadPointer (ch);
             float* out = buffer.getWritePointer (ch, s);
             for (int k = 0; k < m; ++k)
-                out[k] = (float) in[k];
+                out[k] = q85p::toHostFloat (in[k]);
         }
     }
 }
@@ -397,7 +395,7 @@ void PluginProcessor::applyOutputCeiling (juce::AudioBuffer<double>& block, int 
     for (int ch : channelRoles.mainChannels)
         if (ch < block.getNumChannels())
             juce::FloatVectorOperations::clip (block.getWritePointer (ch), block.getReadPointer (ch),
-                                               -outputCeiling, outputCeiling, n);
+                                               -q85p::outputCeiling, q85p::outputCeiling, n);
 }
 
 bool PluginProcessor::applyTrimGlide (juce::AudioBuffer<double>& block, int channels, int samples, float snapGain) noexcept

@@ -6,6 +6,7 @@
 
 #include "processor/ChannelLayouts.h"
 #include "signal/GainFormulas.h"
+#include "signal/OutputCeiling.h"
 
 #if defined(__SSE__)
  #include <xmmintrin.h>
@@ -58,8 +59,39 @@ TEST_F (SignalPath, TheFloatEntryComputesWhatTheDoubleEntryComputes)
 
         for (int ch = 0; ch < layout.size(); ++ch)
             for (int k = 0; k < input.getNumSamples(); ++k)
-                ASSERT_EQ (f.getSample (ch, k), (float) d.getSample (ch, k)) << layout.getDescription() << " ch " << ch << " k " << k;
+                ASSERT_EQ (f.getSample (ch, k), q85p::toHostFloat (d.getSample (ch, k))) << layout.getDescription() << " ch " << ch << " k " << k;
     }
+}
+
+TEST (HostFloat, RoundingNeverLiftsASampleOverTheCeiling)
+{
+    EXPECT_GT ((double) (float) q85p::outputCeiling, q85p::outputCeiling); // why the rule exists
+    EXPECT_LE ((double) q85p::floatOutputCeiling, q85p::outputCeiling);
+    EXPECT_EQ (std::nextafter (q85p::floatOutputCeiling, 2.0f), (float) q85p::outputCeiling);
+
+    struct Case { double in; float out; };
+    const Case cases[] {
+        { q85p::outputCeiling, q85p::floatOutputCeiling }, { -q85p::outputCeiling, -q85p::floatOutputCeiling },
+        { 0.5, 0.5f }, { 0.0, 0.0f }, { 1.5, 1.5f }, { -2.0, -2.0f }, // louder samples (bypassed, LFE) pass as they are
+        { (double) q85p::floatOutputCeiling, q85p::floatOutputCeiling },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (q85p::toHostFloat (c.in), c.out) << c.in;
+}
+
+TEST_F (SignalPath, AFloatHostNeverSeesTheCeilingExceeded)
+{
+    auto p = makeProcessor (juce::AudioChannelSet::stereo(), 48000.0, 512,
+                            [] (PluginProcessor& proc) { set (proc, ids::drive, 18.0f); });
+    const auto input = noise (2, 24000, 4.0, 3);
+    const auto out = rendered<float> (*p, input, { 512 });
+
+    float peak = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int k = afterFadeIn; k < out.getNumSamples(); ++k)
+            peak = std::max (peak, std::abs (out.getSample (ch, k)));
+    EXPECT_LE ((double) peak, q85p::outputCeiling);
+    EXPECT_EQ (peak, q85p::floatOutputCeiling) << "the clipper should reach the ceiling here";
 }
 
 // With static parameters the host's cutting of the stream and the prepared size change nothing,
