@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -358,4 +361,40 @@ TEST (Rewrite, StrayTextInAFileDoesNotBreakTheWriteBack)
     ASSERT_TRUE (loadPresetFile (file, s));
     EXPECT_EQ (s.note, "edited");
     EXPECT_EQ (s.values.at ("vt_q85_drive_s"), 5.0f);
+}
+
+TEST (PresetFileConcurrent, ReadersOnOtherThreadsWhileTheFileIsRewritten)
+{
+    // The bank scan reads presets on its own thread while the message thread rewrites them.
+    const auto file = makeFolder ("concurrent").getChildFile ("C.Q85Preset");
+    writeAsAnotherInstance (file, "start", 1600000000);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> failedReads { 0 }, reads { 0 };
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r)
+        readers.emplace_back ([&]
+        {
+            while (! stop.load())
+            {
+                PresetSnapshot s;
+                if (! loadPresetFile (file, s) || s.values.empty())
+                    ++failedReads;
+                foldForSearch (s.note + s.tags.joinIntoString (" "));
+                ++reads;
+            }
+        });
+
+    int written = 0;
+    for (int i = 0; i < 200; ++i)
+        written += setPresetNoteAndTags (file, "note " + juce::String (i), { "tag" + juce::String (i % 5) }) ? 1 : 0;
+    while (reads.load() < 50)
+        std::this_thread::yield();
+    stop = true;
+    for (auto& t : readers)
+        t.join();
+
+    EXPECT_EQ (written, 200);
+    EXPECT_EQ (failedReads.load(), 0);
+    EXPECT_EQ (noteOf (file), "note 199");
 }
