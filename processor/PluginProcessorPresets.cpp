@@ -2,10 +2,14 @@
 
 #include "processor/NumberText.h"
 #include "processor/ParameterIds.h"
-#include "processor/PresetDependencies.h"
+#include "platform/FileSystem.h"
+#include "presets/BankFolder.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetRules.h"
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace ids = q85p::ids;
 
@@ -60,7 +64,7 @@ PresetSnapshot PluginProcessor::captureSnapshot (const juce::String& name, const
                 if (const auto* ranged = valueTreeState.getParameter (param->getParameterID()))
                     snapshot.values[ranged->getParameterID()] = plainValueOf (*ranged);
 
-    for (const auto& spec : q85p::presets::getSessionValueSpecs())
+    for (const auto& spec : q85p::getSessionValueSpecs())
     {
         auto value = getExtraValue (spec.id);
         if (value.isEmpty())
@@ -72,8 +76,8 @@ PresetSnapshot PluginProcessor::captureSnapshot (const juce::String& name, const
         snapshot.extras[spec.id] = value;
     }
 
-    snapshot.name = q85p::presets::applyRoleSuffix (name);
-    snapshot.note = q85p::presets::applyModeNote (note);
+    snapshot.name = q85p::applyRoleSuffix (name);
+    snapshot.note = q85p::applyModeNote (note);
     return snapshot;
 }
 
@@ -106,7 +110,7 @@ void PluginProcessor::setParametersFromSnapshot (const PresetSnapshot& snapshot)
         param->endChangeGesture();
     }
 
-    q85p::presets::requestGainSnap (*this);
+    requestRampSnap();
 }
 
 void PluginProcessor::applyExtraValues (const PresetSnapshot& snapshot)
@@ -156,7 +160,7 @@ void PluginProcessor::applyDefaultPreset()
     defaultApplied = true;  // first, so a failure below is never retried
 
     PresetSnapshot snapshot;
-    if (! q85p::presets::loadPresetFile (q85p::presets::getDefaultPresetFile(), snapshot) || snapshot.values.empty())
+    if (! q85p::loadPresetFile (q85p::getDefaultPresetFile(), snapshot) || snapshot.values.empty())
         return;
 
     // Applying the Default never changes BYPASS.
@@ -212,7 +216,7 @@ juce::int64 PluginProcessor::getLoadedPresetTime() const
 void PluginProcessor::setLoadedPreset (const juce::File& file, const juce::String& name)
 {
     // The attributes are read before the lock: never hold it across a file operation.
-    setLoadedPresetWithTime (file, name, q85p::presets::fileTimeMs (file));
+    setLoadedPresetWithTime (file, name, platform::getLastWriteTimeMs (file));
 }
 
 void PluginProcessor::setLoadedPresetWithTime (const juce::File& file, const juce::String& name, juce::int64 timeMs)

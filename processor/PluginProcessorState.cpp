@@ -4,9 +4,13 @@
 #include "processor/NumberText.h"
 #include "processor/ParameterIds.h"
 #include "processor/PluginIdentity.h"
-#include "processor/PresetDependencies.h"
+#include "presets/BankKeys.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetRules.h"
+#include "presets/XmlGuard.h"
 
 #include <cmath>
+#include <cstring>
 
 // The host state: the value-tree state as binary XML, with the loaded-preset record and the
 // published baseline beside the parameters. Both calls run on host control threads under
@@ -86,6 +90,27 @@ namespace
             ++characters;
         }
         return text.substring (0, characters);
+    }
+
+    /** True when a processing instruction ("<?") follows the start of the root element.
+        juce::XmlDocument loops forever on one that is followed by text inside an element
+        ("<a><??>v"); this processor's own chunks only ever hold the leading declaration. */
+    bool hasInstructionInsideRoot (const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*> (data);
+        const bool hasHeader = size >= 8 && std::memcmp (bytes, "VC2!", 4) == 0;
+        bool insideRoot = false;
+        for (size_t i = hasHeader ? 8 : 0; i + 1 < size; ++i)
+        {
+            if (bytes[i] != '<')
+                continue;
+            const auto next = bytes[i + 1];
+            if (next == '?' && insideRoot)
+                return true;
+            if (next != '?' && next != '!')
+                insideRoot = true;
+        }
+        return false;
     }
 
     bool fitsChunk (const juce::MemoryBlock& block) { return block.getSize() <= hs::maxChunkBytes; }
@@ -242,7 +267,8 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     // Refusals are silent and change nothing.
     if (data == nullptr || sizeInBytes < 1 || static_cast<size_t> (sizeInBytes) > hs::maxChunkBytes)
         return;
-    if (! q85p::isXmlNestingAcceptable (data, static_cast<size_t> (sizeInBytes), hs::maxNestingDepth))
+    if (! q85p::isXmlNestingAcceptable (data, static_cast<size_t> (sizeInBytes), hs::maxNestingDepth)
+        || hasInstructionInsideRoot (data, static_cast<size_t> (sizeInBytes)))
         return;
 
     auto xml = getXmlFromBinary (data, sizeInBytes);
@@ -251,23 +277,21 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     for (auto* child : xml->getChildIterator())
     {
-        if (! hasTag (*child, hs::paramTag))
-            continue;
+        if (hasTag (*child, hs::paramTag))
+            child->setAttribute (hs::paramIdKey, q85p::mapParameterId (child->getStringAttribute (hs::paramIdKey)));
 
-        const auto id = q85p::mapParameterId (child->getStringAttribute (hs::paramIdKey));
-        child->setAttribute (hs::paramIdKey, id);
-
-        if (! child->hasAttribute (hs::paramValueKey))
+        // The value-tree state takes a parameter's value from every child whose "id" names it,
+        // whatever the child's tag, so every such child is checked.
+        const auto id = child->getStringAttribute (hs::paramIdKey);
+        auto* current = valueTreeState.getRawParameterValue (id);
+        if (current == nullptr || ! child->hasAttribute (hs::paramValueKey))
             continue;
         if (std::isfinite (static_cast<float> (child->getDoubleAttribute (hs::paramValueKey))))
             continue;
 
         // Without a value the value-tree state would fall back to the default: write the
         // current value instead, so the parameter stays where it is.
-        if (auto* current = valueTreeState.getRawParameterValue (id))
-            child->setAttribute (hs::paramValueKey, q85p::formatNumberText (current->load()));
-        else
-            child->removeAttribute (hs::paramValueKey);
+        child->setAttribute (hs::paramValueKey, q85p::formatNumberText (current->load()));
     }
 
     bool hasBaseline = false;
@@ -291,7 +315,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     auto tree = juce::ValueTree::fromXml (*xml);
     removeChildrenOfType (tree, hs::abSlotsTag);
     valueTreeState.replaceState (tree);  // under the state's own lock
-    q85p::presets::requestGainSnap (*this);
+    requestRampSnap();
 
     loadedName = q85p::cleanDisplayText (tree.getProperty (hs::loadedName).toString());
     if (loadedName.isEmpty())
