@@ -1,5 +1,7 @@
 #include "signal/Oversampler.h"
 
+#include "signal/SimdKernels.h"
+
 namespace q85p
 {
     namespace
@@ -7,56 +9,6 @@ namespace q85p
         int groupWidthFor (int channels) noexcept
         {
             return channels <= 2 ? 2 : (channels <= 4 ? 4 : 8);
-        }
-
-        // Interpolation over one lane group: newest history sample at ring[pos * w].
-        void interpolateLanes (double* ring, int& pos, const double* c2, int taps, int w,
-                               const double* in, int inSamples, double* out) noexcept
-        {
-            const int half = (taps - 1) / 2;
-            for (int s = 0; s < inSamples; ++s)
-            {
-                pos = (pos == 0 ? taps : pos) - 1;
-                for (int l = 0; l < w; ++l)
-                    ring[pos * w + l] = ring[(pos + taps) * w + l] = in[s * w + l];
-
-                const double* h = ring + pos * w;
-                for (int l = 0; l < w; ++l)
-                {
-                    double even = 0.0, odd = 0.0;
-                    for (int m = 0; m < half; ++m)
-                    {
-                        even += h[m * w + l] * c2[2 * m];
-                        odd += h[m * w + l] * c2[2 * m + 1];
-                    }
-                    if ((taps & 1) != 0)
-                        even += h[(taps / 2) * w + l] * c2[taps - 1];
-                    out[(2 * s) * w + l] = even;
-                    out[(2 * s + 1) * w + l] = odd;
-                }
-            }
-        }
-
-        void decimateLanes (double* ring, int& pos, const double* c, int taps, int w,
-                            const double* in, int inSamples, double* out) noexcept
-        {
-            for (int s = 0; s + 1 < inSamples; s += 2)
-            {
-                for (int k = 0; k < 2; ++k)
-                {
-                    pos = (pos == 0 ? taps : pos) - 1;
-                    for (int l = 0; l < w; ++l)
-                        ring[pos * w + l] = ring[(pos + taps) * w + l] = in[(s + k) * w + l];
-                }
-                const double* h = ring + pos * w;
-                for (int l = 0; l < w; ++l)
-                {
-                    double sum = 0.0;
-                    for (int j = 0; j < taps; ++j)
-                        sum += c[j] * h[j * w + l];
-                    out[(s / 2) * w + l] = sum;
-                }
-            }
         }
 
         constexpr int tileSamples = 32;  // host samples per tile of the up and down chains
@@ -78,7 +30,7 @@ namespace q85p
         channelCount = juce::jmax (0, channels);
         groupWidth = groupWidthFor (channelCount);
         groupCount = (channelCount + groupWidth - 1) / groupWidth;
-        const auto ringSize = (size_t) (2 * juce::jmax (1, tapCount) * groupWidth * groupCount);
+        const auto ringSize = (size_t) (2 * simd::ringRows (juce::jmax (1, tapCount)) * groupWidth * groupCount);
         interpolationRings.assign (ringSize, 0.0);
         decimationRings.assign (ringSize, 0.0);
         interpolationPositions.assign ((size_t) groupCount, 0);
@@ -87,8 +39,8 @@ namespace q85p
 
     void OversamplingStage::clear() noexcept
     {
-        std::fill (interpolationRings.begin(), interpolationRings.end(), 0.0);
-        std::fill (decimationRings.begin(), decimationRings.end(), 0.0);
+        interpolationRings.fill (0.0);
+        decimationRings.fill (0.0);
         std::fill (interpolationPositions.begin(), interpolationPositions.end(), 0);
         std::fill (decimationPositions.begin(), decimationPositions.end(), 0);
     }
@@ -97,20 +49,20 @@ namespace q85p
     {
         if (tapCount <= 0 || group < 0 || group >= groupCount)
             return;
-        const auto ringStride = (size_t) (2 * tapCount * groupWidth);
-        interpolateLanes (interpolationRings.data() + ringStride * (size_t) group,
-                          interpolationPositions[(size_t) group], scaledKernel.data(), tapCount,
-                          groupWidth, in, inSamples, out);
+        const auto ringStride = (size_t) (2 * simd::ringRows (tapCount) * groupWidth);
+        simd::oversamplingKernels().width[simd::widthIndex (groupWidth)].interpolate[simd::tapsIndex (tapCount)] (
+            interpolationRings.data() + ringStride * (size_t) group, interpolationPositions[(size_t) group],
+            scaledKernel.data(), tapCount, in, inSamples, out);
     }
 
     void OversamplingStage::decimateGroup (int group, const double* in, int inSamples, double* out) noexcept
     {
         if (tapCount <= 0 || group < 0 || group >= groupCount)
             return;
-        const auto ringStride = (size_t) (2 * tapCount * groupWidth);
-        decimateLanes (decimationRings.data() + ringStride * (size_t) group,
-                       decimationPositions[(size_t) group], kernel.data(), tapCount, groupWidth,
-                       in, inSamples, out);
+        const auto ringStride = (size_t) (2 * simd::ringRows (tapCount) * groupWidth);
+        simd::oversamplingKernels().width[simd::widthIndex (groupWidth)].decimate[simd::tapsIndex (tapCount)] (
+            decimationRings.data() + ringStride * (size_t) group, decimationPositions[(size_t) group],
+            kernel.data(), tapCount, in, inSamples, out);
     }
 
     void OversamplingStage::interpolate (const double* const* in, int inSamples, double* const* out, int channels) noexcept
@@ -187,7 +139,7 @@ namespace q85p
         for (auto& stage : stages)
             stage.clear();
         buffer8x.clear();
-        std::fill (tileScratch.begin(), tileScratch.end(), 0.0);
+        tileScratch.fill (0.0);
     }
 
     int Oversampler::upsample (const juce::AudioBuffer<double>& input, int n) noexcept

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "signal/AlignedDoubles.h"
 #include "signal/OversamplingLatency.h"
 
 #include <array>
@@ -66,7 +67,7 @@ namespace q85p
 
         // Per group: two copies of the history back to back ([2 * taps][width]), so the newest
         // taps samples are always contiguous without shifting; position of the newest.
-        std::vector<double> interpolationRings, decimationRings;
+        AlignedDoubles interpolationRings, decimationRings;
         std::vector<int> interpolationPositions, decimationPositions;
     };
 
@@ -113,7 +114,7 @@ namespace q85p
         std::array<OversamplingStage, 3> stages;
         bool kernelsLoaded = false;
         juce::AudioBuffer<double> buffer8x;
-        std::vector<double> tileScratch;  // one lane group's 1x, 2x, 4x and 8x tiles
+        AlignedDoubles tileScratch;  // one lane group's 1x, 2x, 4x and 8x tiles
         int latency = oversamplingLatency();
         double oversampledRate = 0.0;
         int channelCount = 1;

@@ -1,5 +1,7 @@
 #include "signal/StabilizingClipper.h"
 
+#include "signal/SimdKernels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,9 +9,16 @@ namespace q85p
 {
     namespace
     {
-        constexpr double detectorOnLevel = 0.70795;    // -3 dBFS
-        constexpr double detectorOffLevel = 0.66834;   // -3.5 dBFS
-        constexpr double riseFloorLevel = 0.353975;    // -9 dBFS
+        using simd::detectorOnLevel;
+        using simd::detectorOffLevel;
+        using simd::riseFloorLevel;
+
+        constexpr int tileSamples = 64;
+
+        int laneIndex (int lanes) noexcept
+        {
+            return lanes <= 1 ? 0 : (lanes <= 2 ? 1 : (lanes <= 4 ? 2 : 3));
+        }
 
         double tanhKnee (double y, double knee) noexcept
         {
@@ -51,7 +60,10 @@ namespace q85p
         if (a <= knee)
             return y;
         const double q = (a - knee) / width;
-        return std::copysign (knee + width * (std::tanh (q) - std::exp (-q * q) * q * q * q / 2.0), y);
+        // The second term is 0 to double precision long before q reaches 40; past that it
+        // would become 0 x infinity for huge inputs.
+        const double bump = q < 40.0 ? std::exp (-q * q) * q * q * q / 2.0 : 0.0;
+        return std::copysign (knee + width * (std::tanh (q) - bump), y);
     }
 
     void ClipperChannel::clear (int windowLength) noexcept
@@ -75,6 +87,8 @@ namespace q85p
         channelCount = std::max (0, newChannels);
         channels.assign ((size_t) channelCount, ClipperChannel {});
         stats.channelOverCounts.assign ((size_t) channelCount, 0);
+        channelData.assign ((size_t) channelCount, nullptr);
+        laneGroups.assign ((size_t) std::max (1, channelCount), simd::ClipperLanes {});
 
         int longest = 1;
         for (const auto& row : flavorTunings)
@@ -167,20 +181,173 @@ namespace q85p
             samples = buffer.getNumSamples();
         beginBlock (samples);
 
+        // The clipper channels, in buffer order without the skipped one.
+        int used = 0;
+        for (int ch = 0; ch < buffer.getNumChannels() && used < channelCount; ++ch)
+            if (ch != skipChannel)
+                channelData[(size_t) used++] = buffer.getWritePointer (ch);
+
+        const double startDrive = currentDrive;
+        bool inStep = true;
+        for (int i = 1; i < used; ++i)
+            inStep = inStep && channels[(size_t) i].sampleCounter == channels[0].sampleCounter;
+
+        const auto& kernels = simd::clipperKernels();
+        const int width = std::min (kernels.maxLanes, used <= 1 ? 1 : (used <= 2 ? 2 : (used <= 4 ? 4 : 8)));
+        const auto clip = kernels.flavor[(size_t) flavor].lanes[laneIndex (width)];
+
+        if (! inStep || clip == nullptr)
+        {
+            for (int i = 0; i < used; ++i)
+                processChannel (channelData[(size_t) i], samples, channels[(size_t) i], i, startDrive, driveCurve);
+        }
+        else if (used > 0)
+        {
+            processLanes (clip, width, used, samples, startDrive, driveCurve);
+        }
+        advanceDrive (samples);
+    }
+
+    void StabilizingClipper::processScalar (juce::AudioBuffer<double>& buffer, int skipChannel, int samples,
+                                            const double* driveCurve) noexcept
+    {
+        if (samples < 0 || samples > buffer.getNumSamples())
+            samples = buffer.getNumSamples();
+        beginBlock (samples);
+
         const double startDrive = currentDrive;
         int index = 0;
         for (int ch = 0; ch < buffer.getNumChannels() && index < channelCount; ++ch)
         {
             if (ch == skipChannel)
                 continue;
-            processChannel (buffer.getWritePointer (ch), samples, channels[(size_t) index], index,
-                            startDrive, driveCurve);
+            processChannel (buffer.getWritePointer (ch), samples, channels[(size_t) index], index, startDrive, driveCurve);
             ++index;
         }
+        advanceDrive (samples);
+    }
 
+    void StabilizingClipper::advanceDrive (int samples) noexcept
+    {
         if (currentDrive != requestedDrive)
             for (int k = 0; k < samples; ++k)
                 currentDrive += std::clamp (requestedDrive - currentDrive, -driveStep, driveStep);
+    }
+
+    void StabilizingClipper::processLanes (simd::ClipFunction clip, int width, int used, int samples,
+                                           double startDrive, const double* driveCurve) noexcept
+    {
+        const int groups = (used + width - 1) / width;
+        for (int g = 0; g < groups; ++g)
+        {
+            auto& lanes = laneGroups[(size_t) g];
+            for (int i = 0; i < width; ++i)
+            {
+                const int index = g * width + i;
+                static const ClipperChannel silent {};
+                const auto& c = index < used ? channels[(size_t) index] : silent;
+                lanes.position[i] = c.position;
+                lanes.velocity[i] = c.velocity;
+                lanes.overTerm[i] = c.overTerm;
+                lanes.envelope[i] = c.envelope;
+                lanes.detectorOn[i] = c.detectorOn ? 1.0 : 0.0;
+                lanes.detectorFade[i] = c.detectorFade;
+                lanes.previousLevel[i] = c.previousLevel;
+                lanes.transientRise[i] = c.transientRise;
+                lanes.positionGain[i] = std::pow (10.0, -c.position / 20.0);
+                lanes.post[0][i] = c.postX1; lanes.post[1][i] = c.postX2; lanes.post[2][i] = c.postY1; lanes.post[3][i] = c.postY2;
+                lanes.pre[0][i] = c.preX1; lanes.pre[1][i] = c.preX2; lanes.pre[2][i] = c.preY1; lanes.pre[3][i] = c.preY2;
+                lanes.peak[i] = 0.0;
+                lanes.overs[i] = 0.0;
+                // A lane without a channel only ever sees silence, so its ring is never written.
+                lanes.ring[i] = index < used ? channels[(size_t) index].windowRing.data() : nullptr;
+                lanes.windowCount[i] = c.windowCount;
+                lanes.windowIndex[i] = c.windowIndex;
+            }
+            lanes.ringLength = (int) channels[0].windowRing.size();
+            lanes.sampleCounter = channels[0].sampleCounter;
+        }
+
+        simd::ClipperConstants constants;
+        const auto& c = coefficients;
+        constants.flavor = flavor;
+        constants.ceiling = ceiling;
+        constants.attack = c.attack;
+        constants.release = c.release;
+        constants.fadeStep = c.fadeStep;
+        constants.overRelease = c.overRelease;
+        constants.transientFactor = c.transientFactor;
+        constants.controllerGain = c.controllerGain;
+        constants.stiffness = c.stiffness;
+        constants.damping = c.damping;
+        constants.controllerStep = c.controllerStep;
+        constants.controllerInterval = c.controllerInterval;
+        std::copy (c.post.begin(), c.post.end(), constants.post);
+        std::copy (c.pre.begin(), c.pre.end(), constants.pre);
+
+        alignas (64) double drive[tileSamples];
+        alignas (64) double tile[tileSamples * simd::ClipperLanes::maxLanes];
+        double b = startDrive;
+        const bool glide = b != requestedDrive;
+
+        for (int start = 0; start < samples; start += tileSamples)
+        {
+            const int n = std::min (tileSamples, samples - start);
+            for (int k = 0; k < n; ++k)
+            {
+                if (glide)
+                    b += std::clamp (requestedDrive - b, -driveStep, driveStep);
+                drive[k] = driveCurve != nullptr ? driveCurve[start + k] : (glide ? b : requestedDrive);
+            }
+
+            for (int g = 0; g < groups; ++g)
+            {
+                const int lanesUsed = std::min (width, used - g * width);
+                double* const* data = channelData.data() + g * width;
+                for (int i = 0; i < width; ++i)
+                {
+                    const double* x = i < lanesUsed ? data[i] + start : nullptr;
+                    for (int k = 0; k < n; ++k)
+                        tile[k * width + i] = x != nullptr ? x[k] : 0.0;
+                }
+                clip (laneGroups[(size_t) g], constants, drive, tile, n);
+                for (int i = 0; i < lanesUsed; ++i)
+                {
+                    double* x = data[i] + start;
+                    for (int k = 0; k < n; ++k)
+                        x[k] = tile[k * width + i];
+                }
+            }
+        }
+
+        for (int g = 0; g < groups; ++g)
+        {
+            const auto& lanes = laneGroups[(size_t) g];
+            for (int i = 0; i < width && g * width + i < used; ++i)
+            {
+                const int index = g * width + i;
+                auto& c = channels[(size_t) index];
+                c.position = lanes.position[i];
+                c.velocity = lanes.velocity[i];
+                c.overTerm = lanes.overTerm[i];
+                c.envelope = lanes.envelope[i];
+                c.detectorOn = lanes.detectorOn[i] != 0.0;
+                c.detectorFade = lanes.detectorFade[i];
+                c.previousLevel = lanes.previousLevel[i];
+                c.transientRise = lanes.transientRise[i];
+                c.postX1 = lanes.post[0][i]; c.postX2 = lanes.post[1][i]; c.postY1 = lanes.post[2][i]; c.postY2 = lanes.post[3][i];
+                c.preX1 = lanes.pre[0][i]; c.preX2 = lanes.pre[1][i]; c.preY1 = lanes.pre[2][i]; c.preY2 = lanes.pre[3][i];
+                c.windowCount = lanes.windowCount[i];
+                c.windowIndex = lanes.windowIndex[i];
+                c.sampleCounter = lanes.sampleCounter;
+
+                stats.peakIn = std::max (stats.peakIn, lanes.peak[i]);
+                const auto overs = (std::int64_t) lanes.overs[i];
+                stats.overCount += overs;
+                stats.channelOverCounts[(size_t) index] += overs;
+                stats.counted += samples;
+            }
+        }
     }
 
     void StabilizingClipper::processChannel (double* x, int count, ClipperChannel& s, int index,
@@ -195,7 +362,11 @@ namespace q85p
             if (glide)
                 b += std::clamp (requestedDrive - b, -driveStep, driveStep);
             const double u = driveCurve != nullptr ? driveCurve[k] : (glide ? b : requestedDrive);
-            const double v = u * x[k];
+            double v = u * x[k];
+            // Levels beyond any real signal are clipped first, and NaN counts as silence, so
+            // that no sample can turn the stabiliser's state into infinities or NaN.
+            if (! (std::abs (v) <= simd::largestLevel))
+                v = std::isnan (v) ? 0.0 : std::copysign (simd::largestLevel, v);
             const double L = std::abs (v);
 
             s.detectorOn = s.detectorOn ? L >= detectorOffLevel : L >= detectorOnLevel;

@@ -2,12 +2,15 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "signal/SimdKernels.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
 
 namespace q85p
 {
+
     /** FLAVOR indices. */
     enum ClipFlavor : int
     {
@@ -97,6 +100,11 @@ namespace q85p
         void process (juce::AudioBuffer<double>& buffer8x, int skipChannel, int samples,
                       const double* driveCurve) noexcept;
 
+        /** Audio thread: the same as process(), one channel after the other through the scalar
+            processChannel(); the reference the SIMD path is checked against. */
+        void processScalar (juce::AudioBuffer<double>& buffer8x, int skipChannel, int samples,
+                            const double* driveCurve) noexcept;
+
         /** Audio thread: every channel back to zero; the drive glide is kept. */
         void reset() noexcept;
 
@@ -140,6 +148,9 @@ namespace q85p
 
     private:
         void updateFlavorCoefficients() noexcept;
+        void advanceDrive (int samples) noexcept;
+        void processLanes (simd::ClipFunction clip, int width, int used, int samples, double startDrive,
+                           const double* driveCurve) noexcept;
 
         double rate = 0.0;
         int channelCount = 0;
@@ -151,5 +162,7 @@ namespace q85p
         int windowLength = 1;
         std::vector<ClipperChannel> channels;
         ClipStats stats;
+        std::vector<double*> channelData;             // the clipped channels of the block
+        std::vector<simd::ClipperLanes> laneGroups;   // their states, side by side in SIMD lanes
     };
 }

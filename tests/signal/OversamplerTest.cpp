@@ -1,4 +1,5 @@
 #include "signal/Oversampler.h"
+#include "signal/SimdDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -165,50 +166,76 @@ namespace
     double dB (double x) { return 20.0 * std::log10 (x); }
 }
 
-TEST (Oversampler, MatchesTheLiteralStagesForEveryGroupWidth)
+namespace
 {
-    for (int channels : { 1, 2, 3, 5, 16 })
-    {
-        SCOPED_TRACE (channels);
-        auto o = makeOversampler (48000.0, 40, channels);
-        LiteralOversampler literal (q85p::designedOversamplingKernels(), channels);
-        const auto input = noise (channels, 200, 7u + (unsigned) channels);
-        const auto [up, out] = runChain (o, input, { 40, 13, 1, 40 }, [] (juce::AudioBuffer<double>& b, int n)
-        {
-            for (int ch = 0; ch < b.getNumChannels(); ++ch)
-                for (int i = 0; i < n; ++i)
-                    b.setSample (ch, i, std::tanh (b.getSample (ch, i)));
-        });
+    using q85p::simd::Target;
+    constexpr Target allTargets[] { Target::portable, Target::sse4, Target::avx2, Target::avx512 };
 
-        for (int ch = 0; ch < channels; ++ch)
+    /** Runs the check with the kernels of every SIMD target this machine has. */
+    template <typename Check>
+    void forEveryTarget (Check&& check)
+    {
+        for (auto target : allTargets)
         {
-            std::vector<double> x (input.getReadPointer (ch), input.getReadPointer (ch) + input.getNumSamples());
-            auto y8 = literal.up (ch, x);
-            for (size_t i = 0; i < y8.size(); ++i)
-                ASSERT_NEAR (up.getSample (ch, (int) i), y8[i], 1e-12) << "8x sample " << i;
-            for (auto& v : y8)
-                v = std::tanh (v);
-            const auto y = literal.down (ch, y8);
-            for (size_t i = 0; i < y.size(); ++i)
-                ASSERT_NEAR (out.getSample (ch, (int) i), y[i], 1e-12) << "sample " << i;
+            if (! q85p::simd::overrideTarget (target))
+                continue;
+            SCOPED_TRACE (q85p::simd::targetName (target));
+            check();
         }
+        q85p::simd::clearOverride();
     }
+}
+
+TEST (Oversampler, MatchesTheLiteralStagesForEveryTargetAndGroupWidth)
+{
+    forEveryTarget ([]
+    {
+        for (int channels : { 1, 2, 3, 5, 16 })
+        {
+            SCOPED_TRACE (channels);
+            auto o = makeOversampler (48000.0, 40, channels);
+            LiteralOversampler literal (q85p::designedOversamplingKernels(), channels);
+            const auto input = noise (channels, 200, 7u + (unsigned) channels);
+            const auto [up, out] = runChain (o, input, { 40, 13, 1, 40 }, [] (juce::AudioBuffer<double>& b, int n)
+            {
+                for (int ch = 0; ch < b.getNumChannels(); ++ch)
+                    for (int i = 0; i < n; ++i)
+                        b.setSample (ch, i, std::tanh (b.getSample (ch, i)));
+            });
+
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                std::vector<double> x (input.getReadPointer (ch), input.getReadPointer (ch) + input.getNumSamples());
+                auto y8 = literal.up (ch, x);
+                for (size_t i = 0; i < y8.size(); ++i)
+                    ASSERT_NEAR (up.getSample (ch, (int) i), y8[i], 1e-12) << "8x sample " << i;
+                for (auto& v : y8)
+                    v = std::tanh (v);
+                const auto y = literal.down (ch, y8);
+                for (size_t i = 0; i < y.size(); ++i)
+                    ASSERT_NEAR (out.getSample (ch, (int) i), y[i], 1e-12) << "sample " << i;
+            }
+        }
+    });
 }
 
 TEST (Oversampler, SplittingIntoSubBlocksGivesIdenticalOutput)
 {
-    const auto input = noise (16, 64, 3u);
-    auto whole = makeOversampler (48000.0, 64, 16);
-    auto split = makeOversampler (48000.0, 64, 16);
-    const auto a = runChain (whole, input, { 64 }, passThrough);
-    const auto b = runChain (split, input, { 17, 30, 17 }, passThrough);
-    for (int ch = 0; ch < 16; ++ch)
+    forEveryTarget ([]
     {
-        for (int i = 0; i < 8 * 64; ++i)
-            ASSERT_EQ (a.first.getSample (ch, i), b.first.getSample (ch, i));
-        for (int i = 0; i < 64; ++i)
-            ASSERT_EQ (a.second.getSample (ch, i), b.second.getSample (ch, i));
-    }
+        const auto input = noise (16, 64, 3u);
+        auto whole = makeOversampler (48000.0, 64, 16);
+        auto split = makeOversampler (48000.0, 64, 16);
+        const auto a = runChain (whole, input, { 64 }, passThrough);
+        const auto b = runChain (split, input, { 17, 30, 17 }, passThrough);
+        for (int ch = 0; ch < 16; ++ch)
+        {
+            for (int i = 0; i < 8 * 64; ++i)
+                ASSERT_EQ (a.first.getSample (ch, i), b.first.getSample (ch, i));
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ (a.second.getSample (ch, i), b.second.getSample (ch, i));
+        }
+    });
 }
 
 TEST (Oversampler, ResetEqualsAFreshPrepare)

@@ -1,0 +1,337 @@
+// The stabilizing clipper's per-sample work, several channels per SIMD vector, compiled once
+// per SIMD target. Audio thread: no allocation, no locks.
+//
+// It computes what StabilizingClipper::processChannel computes, with three kinds of shortcut
+// that keep every result within rounding of the literal formulas:
+// - transcendental functions only where their result is used: the envelope's level in dB and
+//   the window's rise only on controller updates (once per millisecond), the tanh of the clip
+//   curves only when some lane is above its knee, the over term's gain only while some lane
+//   has an over term and a detector fade;
+// - 10^(-position/20) is renewed only when the position changes;
+// - the over term's log of a ratio just above 1 as the series 2 atanh(s), s = (L - p)/(L + p).
+
+#include "signal/SimdTargets.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "signal/ClipperSimd.cpp"
+#include <hwy/foreach_target.h>
+#include <hwy/highway.h>
+#include <hwy/contrib/math/math-inl.h>
+
+#include "signal/SimdKernels.h"
+
+#include <algorithm>
+#include <cmath>
+
+HWY_BEFORE_NAMESPACE();
+namespace q85p::simd::HWY_NAMESPACE
+{
+    namespace hn = hwy::HWY_NAMESPACE;
+
+    constexpr double ln10 = 2.302585092994045684;
+    constexpr int vintage = 0, modern = 1, sharp = 2;
+
+    // The curve of the flavour (identity below the knee), then clamped to [-1, 1].
+    template <int Flavor, class D, class V>
+    HWY_INLINE V shape (D d, V y, V a)
+    {
+        const auto one = hn::Set (d, 1.0);
+        if constexpr (Flavor == vintage)
+        {
+            constexpr double kneeUp = 0.89125, kneeDown = 0.8414;
+            const auto positive = hn::Ge (y, hn::Zero (d));
+            const auto knee = hn::IfThenElse (positive, hn::Set (d, kneeUp), hn::Set (d, kneeDown));
+            const auto above = hn::Gt (a, knee);
+            if (! hn::AllFalse (d, above))
+            {
+                const auto width = hn::IfThenElse (positive, hn::Set (d, 1.0 - kneeUp), hn::Set (d, 1.0 - kneeDown));
+                const auto q = hn::Div (hn::Sub (a, knee), width);
+                const auto curve = hn::MulAdd (width, hn::Tanh (d, q), knee);
+                y = hn::IfThenElse (above, hn::CopySign (curve, y), y);
+            }
+        }
+        else
+        {
+            constexpr double kneeValue = Flavor == modern ? 0.95499 : 0.94406;
+            const auto knee = hn::Set (d, kneeValue);
+            const auto above = hn::Gt (a, knee);
+            if (! hn::AllFalse (d, above))
+            {
+                const auto width = hn::Set (d, 1.0 - kneeValue);
+                const auto q = hn::Mul (hn::Sub (a, knee), hn::Set (d, 1.0 / (1.0 - kneeValue)));
+                auto bend = hn::Tanh (d, q);
+                if constexpr (Flavor == sharp)
+                {
+                    // exp(-q^2) q^3 / 2 is 0 to double precision long before q reaches 40;
+                    // capping q keeps huge inputs from making 0 x infinity.
+                    const auto qc = hn::Min (q, hn::Set (d, 40.0));
+                    const auto q2 = hn::Mul (qc, qc);
+                    const auto e = hn::Exp (d, hn::Sub (hn::Zero (d), q2));
+                    bend = hn::Sub (bend, hn::Mul (hn::Mul (e, hn::Mul (q2, qc)), hn::Set (d, 0.5)));
+                }
+                const auto curve = hn::MulAdd (width, bend, knee);
+                y = hn::IfThenElse (above, hn::CopySign (curve, y), y);
+            }
+        }
+        return hn::Min (hn::Max (y, hn::Neg (one)), one);
+    }
+
+    template <class D, class V>
+    HWY_INLINE V biquad (D d, const double* f, V x, V& x1, V& x2, V& y1, V& y2)
+    {
+        V out = hn::Mul (hn::Set (d, f[0]), x);
+        out = hn::Add (out, hn::Mul (hn::Set (d, f[1]), x1));
+        out = hn::Add (out, hn::Mul (hn::Set (d, f[2]), x2));
+        out = hn::Sub (out, hn::Mul (hn::Set (d, f[3]), y1));
+        out = hn::Sub (out, hn::Mul (hn::Set (d, f[4]), y2));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = out;
+        return out;
+    }
+
+    template <int Lanes, int Flavor>
+    void clip (ClipperLanes& S, const ClipperConstants& C, const double* drive, double* tile, int count) noexcept
+    {
+        const hn::CappedTag<double, Lanes> d;
+        static_assert (hn::MaxLanes (decltype (d)()) == (size_t) Lanes);
+
+        const auto zero = hn::Zero (d), one = hn::Set (d, 1.0);
+        const auto largest = hn::Set (d, largestLevel), smallest = hn::Set (d, -largestLevel);
+        const auto onLevel = hn::Set (d, detectorOnLevel), offLevel = hn::Set (d, detectorOffLevel);
+        const auto riseFloor = hn::Set (d, riseFloorLevel);
+        const auto fadeStep = hn::Set (d, C.fadeStep), attack = hn::Set (d, C.attack), release = hn::Set (d, C.release);
+        const auto overRelease = hn::Set (d, C.overRelease);
+        const auto overScale = hn::Set (d, C.transientFactor * 0.05);
+        const auto ratioToDb1000 = hn::Set (d, 2.0 * 20.0 * 1000.0 / ln10);   // 20 log10 (r) x 1000 per atanh (s)
+        const auto seriesLimit = hn::Set (d, 0.02), three = hn::Set (d, 3.0), levelFloor = hn::Set (d, 1e-9);
+        const auto overToExponent = hn::Set (d, -ln10 / 20.0);
+        const auto ceiling = hn::Set (d, C.ceiling), floorCeiling = hn::Set (d, -C.ceiling);
+
+        auto position = hn::Load (d, S.position), velocity = hn::Load (d, S.velocity);
+        auto overTerm = hn::Load (d, S.overTerm), envelope = hn::Load (d, S.envelope);
+        auto detectorOn = hn::Load (d, S.detectorOn), fade = hn::Load (d, S.detectorFade);
+        auto previous = hn::Load (d, S.previousLevel), positionGain = hn::Load (d, S.positionGain);
+        auto postX1 = hn::Load (d, S.post[0]), postX2 = hn::Load (d, S.post[1]);
+        auto postY1 = hn::Load (d, S.post[2]), postY2 = hn::Load (d, S.post[3]);
+        auto preX1 = hn::Load (d, S.pre[0]), preX2 = hn::Load (d, S.pre[1]);
+        auto preY1 = hn::Load (d, S.pre[2]), preY2 = hn::Load (d, S.pre[3]);
+        auto peak = hn::Load (d, S.peak), overs = hn::Load (d, S.overs);
+
+        const int interval = C.controllerInterval;
+        int untilUpdate = (int) ((interval - S.sampleCounter % interval) % interval);
+
+        alignas (64) double levels[ClipperLanes::maxLanes];
+        alignas (64) double activeLanes[ClipperLanes::maxLanes];
+
+        for (int k = 0; k < count; ++k)
+        {
+            const bool update = untilUpdate == 0;
+            untilUpdate = update ? interval - 1 : untilUpdate - 1;
+
+            // 1. Drive, with the level clipped to a finite range and NaN taken as silence.
+            auto v = hn::Mul (hn::Set (d, drive[k]), hn::Load (d, tile + k * Lanes));
+            v = hn::Min (hn::Max (hn::IfThenElseZero (hn::Eq (v, v), v), smallest), largest);
+            const auto level = hn::Abs (v);
+
+            // 2. Detector with hysteresis and its fade.
+            const auto wasOn = hn::Gt (detectorOn, zero);
+            const auto on = hn::Or (hn::And (wasOn, hn::Ge (level, offLevel)), hn::AndNot (wasOn, hn::Ge (level, onLevel)));
+            detectorOn = hn::IfThenElseZero (on, one);
+            const auto fadingOut = hn::AndNot (on, hn::Gt (fade, zero));
+            const auto fadeDown = hn::Sub (fade, fadeStep);
+            fade = hn::IfThenElse (on, hn::Min (one, hn::Add (fade, fadeStep)), hn::IfThenElse (fadingOut, fadeDown, fade));
+            const auto cleared = hn::And (fadingOut, hn::Le (fadeDown, zero));
+            if (! hn::AllFalse (d, cleared))
+            {
+                position = hn::IfThenZeroElse (cleared, position);
+                velocity = hn::IfThenZeroElse (cleared, velocity);
+                overTerm = hn::IfThenZeroElse (cleared, overTerm);
+                envelope = hn::IfThenZeroElse (cleared, envelope);
+                fade = hn::IfThenZeroElse (cleared, fade);
+                positionGain = hn::IfThenElse (cleared, one, positionGain);
+            }
+            const auto active = hn::Or (on, hn::AndNot (cleared, fadingOut));
+
+            if (! hn::AllFalse (d, active))
+            {
+                // 3. Envelope.
+                const auto followed = hn::IfThenElse (hn::Lt (envelope, level),
+                                                      hn::Add (envelope, hn::Mul (hn::Sub (level, envelope), attack)),
+                                                      hn::Mul (envelope, release));
+                envelope = hn::IfThenElse (active, followed, envelope);
+
+                // 5. Over term: steep rises between consecutive samples.
+                const auto rising = hn::And (active, hn::And (hn::Gt (level, riseFloor), hn::Gt (level, previous)));
+                auto t = zero;
+                if (! hn::AllFalse (d, rising))
+                {
+                    const auto p = hn::Max (previous, levelFloor);
+                    const auto s = hn::Div (hn::Sub (level, p), hn::Add (level, p));
+                    const auto s2 = hn::Mul (s, s);
+                    auto series = hn::MulAdd (s2, hn::Set (d, 1.0 / 11.0), hn::Set (d, 1.0 / 9.0));
+                    series = hn::MulAdd (s2, series, hn::Set (d, 1.0 / 7.0));
+                    series = hn::MulAdd (s2, series, hn::Set (d, 1.0 / 5.0));
+                    series = hn::MulAdd (s2, series, hn::Set (d, 1.0 / 3.0));
+                    series = hn::MulAdd (s2, series, one);
+                    const auto db1000 = hn::Mul (hn::Mul (s, series), ratioToDb1000);
+                    auto term = hn::Min (three, hn::Mul (hn::Max (zero, hn::Sub (db1000, one)), overScale));
+                    // Beyond the series' range every flavour's term is at its cap of 3.
+                    term = hn::IfThenElse (hn::Lt (s, seriesLimit), term, three);
+                    t = hn::IfThenElseZero (rising, term);
+                }
+                const auto smoothed = hn::IfThenElse (hn::Gt (t, overTerm), t, hn::MulAdd (hn::Sub (overTerm, t), overRelease, t));
+                overTerm = hn::IfThenElse (active, smoothed, overTerm);
+
+                // 4. Rise window, one ring per lane; 6. the controller on its updates.
+                hn::Store (level, d, levels);
+                hn::Store (hn::IfThenElseZero (active, one), d, activeLanes);
+                const int length = S.ringLength;
+                for (int i = 0; i < Lanes; ++i)
+                {
+                    if (activeLanes[i] == 0.0)
+                        continue;
+                    S.ring[i][S.windowIndex[i]] = levels[i];
+                    S.windowCount[i] += 1;
+                    S.windowIndex[i] = S.windowIndex[i] + 1 == length ? 0 : S.windowIndex[i] + 1;
+                }
+
+                if (update)
+                {
+                    alignas (64) double P[ClipperLanes::maxLanes], Vel[ClipperLanes::maxLanes];
+                    alignas (64) double env[ClipperLanes::maxLanes], over[ClipperLanes::maxLanes];
+                    alignas (64) double gain[ClipperLanes::maxLanes];
+                    hn::Store (position, d, P);
+                    hn::Store (velocity, d, Vel);
+                    hn::Store (envelope, d, env);
+                    hn::Store (overTerm, d, over);
+                    hn::Store (positionGain, d, gain);
+                    for (int i = 0; i < Lanes; ++i)
+                    {
+                        if (activeLanes[i] == 0.0)
+                            continue;
+                        const double L = levels[i];
+                        const double old = S.ring[i][S.windowIndex[i]];
+                        double rise = 0.0;
+                        if (S.windowCount[i] >= length && L > riseFloorLevel && L > old)
+                            rise = std::min (6.0, 20.0 * std::log10 (std::max (1e-9, L) / std::max (1e-9, old)));
+                        S.transientRise[i] = rise;
+
+                        const double E = 20.0 * std::log10 (std::max (1e-12, env[i]));
+                        if (E > -40.0)
+                        {
+                            const double a = (std::max (0.0, E) + rise - P[i]) * C.controllerGain
+                                           + (over[i] - P[i]) * C.stiffness - C.damping * Vel[i];
+                            Vel[i] = Vel[i] + a * C.controllerStep;
+                            P[i] = P[i] + Vel[i] * C.controllerStep;
+                            if (P[i] < 0.0)
+                            {
+                                P[i] = 0.0;
+                                if (Vel[i] < 0.0)
+                                    Vel[i] = 0.0;
+                            }
+                            gain[i] = std::pow (10.0, -P[i] / 20.0);
+                        }
+                    }
+                    position = hn::Load (d, P);
+                    velocity = hn::Load (d, Vel);
+                    positionGain = hn::Load (d, gain);
+                }
+            }
+
+            // 8. Gain reduction, faded in and out with the detector.
+            auto y = v;
+            if (! hn::AllFalse (d, hn::Gt (fade, zero)))
+            {
+                auto overGain = one;
+                if (! hn::AllFalse (d, hn::Gt (overTerm, zero)))
+                    overGain = hn::Exp (d, hn::Mul (overTerm, overToExponent));
+                const auto g = hn::Add (hn::Mul (hn::Sub (hn::Mul (overGain, positionGain), one), fade), one);
+                y = hn::Mul (g, v);
+            }
+
+            // 9. SHARP's pre-filter.
+            if constexpr (Flavor == sharp)
+                y = biquad (d, C.pre, y, preX1, preX2, preY1, preY2);
+
+            // 10. Statistics.
+            const auto magnitude = hn::Abs (y);
+            peak = hn::Max (peak, magnitude);
+            overs = hn::Add (overs, hn::IfThenElseZero (hn::Gt (magnitude, ceiling), one));
+
+            // 11.-13. Curve, VINTAGE's post-filter, ceiling.
+            y = shape<Flavor> (d, y, magnitude);
+            if constexpr (Flavor == vintage)
+                y = biquad (d, C.post, y, postX1, postX2, postY1, postY2);
+            hn::Store (hn::Min (hn::Max (y, floorCeiling), ceiling), d, tile + k * Lanes);
+
+            previous = level;
+        }
+
+        S.sampleCounter += count;
+        hn::Store (position, d, S.position);
+        hn::Store (velocity, d, S.velocity);
+        hn::Store (overTerm, d, S.overTerm);
+        hn::Store (envelope, d, S.envelope);
+        hn::Store (detectorOn, d, S.detectorOn);
+        hn::Store (fade, d, S.detectorFade);
+        hn::Store (previous, d, S.previousLevel);
+        hn::Store (positionGain, d, S.positionGain);
+        hn::Store (postX1, d, S.post[0]);
+        hn::Store (postX2, d, S.post[1]);
+        hn::Store (postY1, d, S.post[2]);
+        hn::Store (postY2, d, S.post[3]);
+        hn::Store (preX1, d, S.pre[0]);
+        hn::Store (preX2, d, S.pre[1]);
+        hn::Store (preY1, d, S.pre[2]);
+        hn::Store (preY2, d, S.pre[3]);
+        hn::Store (peak, d, S.peak);
+        hn::Store (overs, d, S.overs);
+    }
+
+    template <int Lanes, int Flavor>
+    constexpr ClipFunction entry() noexcept
+    {
+        if constexpr (Lanes <= (int) HWY_LANES (double))
+            return &clip<Lanes, Flavor>;
+        else
+            return nullptr;
+    }
+
+    template <int Flavor>
+    constexpr ClipperKernels::PerFlavor row() noexcept
+    {
+        return { { entry<1, Flavor>(), entry<2, Flavor>(), entry<4, Flavor>(), entry<8, Flavor>() } };
+    }
+
+    const ClipperKernels& clipperTable() noexcept
+    {
+        static constexpr ClipperKernels table { (int) HWY_LANES (double), { row<vintage>(), row<modern>(), row<sharp>() } };
+        return table;
+    }
+}
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace q85p::simd
+{
+    const ClipperKernels& clipperKernels() noexcept
+    {
+        switch (activeTarget())
+        {
+           #if HWY_TARGETS & HWY_AVX3
+            case Target::avx512: return N_AVX3::clipperTable();
+           #endif
+           #if HWY_TARGETS & HWY_AVX2
+            case Target::avx2: return N_AVX2::clipperTable();
+           #endif
+           #if HWY_TARGETS & HWY_SSE4
+            case Target::sse4: return N_SSE4::clipperTable();
+           #endif
+            default: break;
+        }
+        return HWY_STATIC_DISPATCH (clipperTable)();
+    }
+}
+#endif

@@ -1,0 +1,104 @@
+#pragma once
+
+// The SIMD kernels behind OversamplingStage and StabilizingClipper, one table per target
+// (SimdDispatch.h picks the table). Channels run side by side in lanes: a row of `width`
+// doubles holds one sample of each of `width` channels. Everything here runs on the audio
+// thread: no allocation, no locks.
+
+#include <cstdint>
+
+namespace q85p::simd
+{
+    //==============================================================================
+    /** Rows of history a stage keeps: the taps, and two more so that two outputs can be
+        computed from one window. */
+    constexpr int ringRows (int taps) noexcept { return taps + 2; }
+
+    /** One 2x stage over one lane group. ring: two copies of the history back to back
+        ([2 x ringRows (taps)][width]); position: the row of the newest sample. */
+    using InterpolateFunction = void (*) (double* ring, int& position, const double* scaledKernel, int taps,
+                                          const double* in, int inSamples, double* out) noexcept;
+    using DecimateFunction = void (*) (double* ring, int& position, const double* kernel, int taps,
+                                       const double* in, int inSamples, double* out) noexcept;
+
+    struct OversamplingKernels
+    {
+        struct PerWidth
+        {
+            InterpolateFunction interpolate[4];  // 65, 49, 33 taps, any other count
+            DecimateFunction decimate[4];
+        };
+
+        PerWidth width[3];                       // 2, 4, 8 lanes
+    };
+
+    /** The kernel slot for a tap count: the designed stages have kernels of their own. */
+    constexpr int tapsIndex (int taps) noexcept { return taps == 65 ? 0 : (taps == 49 ? 1 : (taps == 33 ? 2 : 3)); }
+
+    const OversamplingKernels& oversamplingKernels() noexcept;
+
+    constexpr int widthIndex (int width) noexcept { return width <= 2 ? 0 : (width <= 4 ? 1 : 2); }
+
+    //==============================================================================
+    /** The stabiliser state of up to 8 clipper channels, one per lane. */
+    struct ClipperLanes
+    {
+        static constexpr int maxLanes = 8;
+
+        alignas (64) double position[maxLanes];
+        alignas (64) double velocity[maxLanes];
+        alignas (64) double overTerm[maxLanes];
+        alignas (64) double envelope[maxLanes];
+        alignas (64) double detectorOn[maxLanes];     // 1 or 0
+        alignas (64) double detectorFade[maxLanes];
+        alignas (64) double previousLevel[maxLanes];
+        alignas (64) double transientRise[maxLanes];
+        alignas (64) double positionGain[maxLanes];   // 10^(-position/20), renewed with the position
+        alignas (64) double post[4][maxLanes];        // x1 x2 y1 y2
+        alignas (64) double pre[4][maxLanes];
+        alignas (64) double peak[maxLanes];           // statistics of the block
+        alignas (64) double overs[maxLanes];
+
+        double* ring[maxLanes];
+        std::int64_t windowCount[maxLanes];
+        int windowIndex[maxLanes];
+        int ringLength = 1;
+        std::int64_t sampleCounter = 0;               // the same for every channel
+    };
+
+    /** The constants of one block. */
+    struct ClipperConstants
+    {
+        int flavor = 1;
+        double ceiling = 1.0;
+        double attack = 0.0, release = 0.0, fadeStep = 0.0, overRelease = 0.0;
+        double transientFactor = 0.0, controllerGain = 0.0, stiffness = 0.0, damping = 0.0;
+        double controllerStep = 0.0;
+        int controllerInterval = 1;
+        double post[5] {}, pre[5] {};
+    };
+
+    /** Clips count samples of tile ([count][lanes], in place); drive: one gain per sample. */
+    using ClipFunction = void (*) (ClipperLanes& lanes, const ClipperConstants& constants,
+                                   const double* drive, double* tile, int count) noexcept;
+
+    struct ClipperKernels
+    {
+        struct PerFlavor
+        {
+            ClipFunction lanes[4];   // 1, 2, 4, 8 lanes; null beyond the target's widest vector
+        };
+
+        int maxLanes;                // the widest vector of doubles of the target
+        PerFlavor flavor[3];
+    };
+
+    const ClipperKernels& clipperKernels() noexcept;
+
+    //==============================================================================
+    // Levels and formulas shared by the SIMD kernels and the scalar clipper.
+    inline constexpr double detectorOnLevel = 0.70795;    // -3 dBFS
+    inline constexpr double detectorOffLevel = 0.66834;   // -3.5 dBFS
+    inline constexpr double riseFloorLevel = 0.353975;    // -9 dBFS
+    inline constexpr double largestLevel = 1e30;          // anything louder is clipped to this first
+}
