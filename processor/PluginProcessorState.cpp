@@ -10,7 +10,6 @@
 #include "presets/XmlGuard.h"
 
 #include <cmath>
-#include <cstring>
 
 // The host state: the value-tree state as binary XML, with the loaded-preset record and the
 // published baseline beside the parameters. Both calls run on host control threads under
@@ -90,27 +89,6 @@ namespace
             ++characters;
         }
         return text.substring (0, characters);
-    }
-
-    /** True when a processing instruction ("<?") follows the start of the root element.
-        juce::XmlDocument loops forever on one that is followed by text inside an element
-        ("<a><??>v"); this processor's own chunks only ever hold the leading declaration. */
-    bool hasInstructionInsideRoot (const void* data, size_t size)
-    {
-        const auto* bytes = static_cast<const unsigned char*> (data);
-        const bool hasHeader = size >= 8 && std::memcmp (bytes, "VC2!", 4) == 0;
-        bool insideRoot = false;
-        for (size_t i = hasHeader ? 8 : 0; i + 1 < size; ++i)
-        {
-            if (bytes[i] != '<')
-                continue;
-            const auto next = bytes[i + 1];
-            if (next == '?' && insideRoot)
-                return true;
-            if (next != '?' && next != '!')
-                insideRoot = true;
-        }
-        return false;
     }
 
     bool fitsChunk (const juce::MemoryBlock& block) { return block.getSize() <= hs::maxChunkBytes; }
@@ -267,8 +245,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     // Refusals are silent and change nothing.
     if (data == nullptr || sizeInBytes < 1 || static_cast<size_t> (sizeInBytes) > hs::maxChunkBytes)
         return;
-    if (! q85p::isXmlNestingAcceptable (data, static_cast<size_t> (sizeInBytes), hs::maxNestingDepth)
-        || hasInstructionInsideRoot (data, static_cast<size_t> (sizeInBytes)))
+    if (! q85p::isXmlNestingAcceptable (data, static_cast<size_t> (sizeInBytes), hs::maxNestingDepth))
         return;
 
     auto xml = getXmlFromBinary (data, sizeInBytes);
