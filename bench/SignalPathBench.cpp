@@ -2,11 +2,13 @@
 // time / audio duration) for 9.1.6 and stereo at 48 kHz, each flavour, quiet (-20 dBFS, DRIVE
 // 0 dB) and heavily driven (a full-scale mix, DRIVE +18 dB). "full path" is
 // PluginProcessor::processBlock (double) on a prepared processor; "clip chain" is the 8x
-// oversampler and the clipper on the main channels alone.
+// oversampler and the clipper on the main channels alone, in one pass (processOversampledClip).
+// With --parts, the three separate steps (upsample, clip, downsample) are timed one by one.
 
 #include "platform/Folders.h"
 #include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
+#include "signal/OversampledClip.h"
 #include "signal/Oversampler.h"
 #include "signal/SimdDispatch.h"
 #include "signal/StabilizingClipper.h"
@@ -108,6 +110,11 @@ namespace
         for (int ch = 0; ch < channels; ++ch)
             audio.copyFromWithRamp (ch, 0, source.getReadPointer (ch), source.getNumSamples(), level, level);
 
+        std::vector<int> mains;
+        for (int ch = 0; ch < channels; ++ch)
+            if (ch != lfeChannel)
+                mains.push_back (ch);
+
         ChainTimes times;
         const ProcessorTime whole;
         for (int pos = 0; pos < audio.getNumSamples(); pos += blockSize)
@@ -116,9 +123,7 @@ namespace
             juce::AudioBuffer<double> block (audio.getArrayOfWritePointers(), channels, pos, n);
             if (! stageByStage)
             {
-                const int n8 = oversampler.upsample (block, n);
-                clipper.process (oversampler.getOversampledBuffer(), lfeChannel, n8, nullptr);
-                oversampler.downsample (block, n);
+                q85p::processOversampledClip (oversampler, clipper, block, n, mains.data(), (int) mains.size(), nullptr);
                 continue;
             }
             const ProcessorTime up;

@@ -17,3 +17,10 @@ set_target_properties(q85_core PROPERTIES
     POSITION_INDEPENDENT_CODE TRUE
     VISIBILITY_INLINES_HIDDEN TRUE
     CXX_VISIBILITY_PRESET hidden)
+
+# The SIMD kernels fuse a multiply and an add only where they say so, so that every vector width
+# of a target computes the same sums (the compiler would otherwise contract some and not others).
+set_source_files_properties(
+    "${CMAKE_CURRENT_SOURCE_DIR}/signal/ClipperSimd.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/signal/OversamplingSimd.cpp"
+    PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")

@@ -3,6 +3,7 @@
 #include "signal/GainFormulas.h"
 #include "signal/NonFiniteScrub.h"
 #include "signal/OutputCeiling.h"
+#include "signal/OversampledClip.h"
 
 // The audio path: the two render entries, the cutting into chunks and sub-blocks, and the
 // fixed order of the stages inside one sub-block. Everything here runs on the audio thread:
@@ -370,24 +371,17 @@ void PluginProcessor::processOversampledClip (juce::AudioBuffer<double>& block, 
 {
     lfeDelay.stash (block, channelRoles.lfeChannels, n);
 
-    const int oversampled = oversampler.upsample (block, n);
-    auto& buffer8x = oversampler.getOversampledBuffer();
-
+    const int oversampled = q85p::Oversampler::factor * n;
     const bool driveGlides = gainSmoother.isPrepared() && gainSmoother.isGliding (q85p::GainSmoother::driveIndex)
                           && n <= q85p::GainSmoother::grid;
     const double* curve = driveGlides ? makeOversampledDriveCurve (n, oversampled, driveCurve.data()) : nullptr;
 
     // The clipper sees only the main channels, in order: every LFE channel (LFE2 as well)
-    // stays out, so each clipper state belongs to the same channel whatever the layout.
-    int mainCount = 0;
-    for (int ch : channelRoles.mainChannels)
-        if (ch < buffer8x.getNumChannels() && mainCount < (int) mainChannelPointers.size())
-            mainChannelPointers[(size_t) mainCount++] = buffer8x.getWritePointer (ch);
-
-    juce::AudioBuffer<double> mainChannels8x (mainChannelPointers.data(), mainCount, oversampled);
-    clipper.process (mainChannels8x, -1, oversampled, curve);
-
-    oversampler.downsample (block, n);
+    // stays out, so each clipper state belongs to the same channel whatever the layout. Up,
+    // clip and down run in one pass, a short tile at a time (the same result as the three
+    // separate steps); the LFE channels are restored from their aside copy afterwards.
+    q85p::processOversampledClip (oversampler, clipper, block, n, channelRoles.mainChannels.data(),
+                                  (int) channelRoles.mainChannels.size(), curve);
 }
 
 void PluginProcessor::applyOutputCeiling (juce::AudioBuffer<double>& block, int n) noexcept

@@ -31,6 +31,16 @@ namespace q85p::simd::HWY_NAMESPACE
     constexpr double ln10 = 2.302585092994045684;
     constexpr int vintage = 0, modern = 1, sharp = 2;
 
+    // tanh q = 1 - 2 / (e^2q + 1): one exponential and one division. Its absolute error is a few
+    // units in the last place of 1, which is all the curves need (they scale it by the width).
+    template <class D, class V>
+    HWY_INLINE V tanhOfCurve (D d, V q)
+    {
+        const auto one = hn::Set (d, 1.0);
+        const auto e = hn::Exp (d, hn::Min (hn::Add (q, q), hn::Set (d, 700.0)));
+        return hn::Sub (one, hn::Div (hn::Set (d, 2.0), hn::Add (e, one)));
+    }
+
     // The curve of the flavour (identity below the knee), then clamped to [-1, 1].
     template <int Flavor, class D, class V>
     HWY_INLINE V shape (D d, V y, V a)
@@ -46,7 +56,7 @@ namespace q85p::simd::HWY_NAMESPACE
             {
                 const auto width = hn::IfThenElse (positive, hn::Set (d, 1.0 - kneeUp), hn::Set (d, 1.0 - kneeDown));
                 const auto q = hn::Div (hn::Sub (a, knee), width);
-                const auto curve = hn::MulAdd (width, hn::Tanh (d, q), knee);
+                const auto curve = hn::MulAdd (width, tanhOfCurve (d, q), knee);
                 y = hn::IfThenElse (above, hn::CopySign (curve, y), y);
             }
         }
@@ -59,7 +69,7 @@ namespace q85p::simd::HWY_NAMESPACE
             {
                 const auto width = hn::Set (d, 1.0 - kneeValue);
                 const auto q = hn::Mul (hn::Sub (a, knee), hn::Set (d, 1.0 / (1.0 - kneeValue)));
-                auto bend = hn::Tanh (d, q);
+                auto bend = tanhOfCurve (d, q);
                 if constexpr (Flavor == sharp)
                 {
                     // exp(-q^2) q^3 / 2 is 0 to double precision long before q reaches 40;
@@ -91,8 +101,42 @@ namespace q85p::simd::HWY_NAMESPACE
         return out;
     }
 
+    // The rise windows' rings, one per lane, are written in batches: each sample's levels and
+    // active lanes wait in a small buffer until the next controller update (which reads the
+    // rings) or until the buffer is full.
+    template <int Lanes>
+    struct PendingLevels
+    {
+        static constexpr int capacity = 64;
+        alignas (64) double levels[capacity * Lanes];
+        alignas (64) double active[capacity * Lanes];
+        int count = 0;
+
+        void flush (ClipperLanes& S) noexcept
+        {
+            const int length = S.ringLength;
+            for (int i = 0; i < Lanes; ++i)
+            {
+                double* ring = S.ring[i];
+                int index = S.windowIndex[i];
+                int written = 0;
+                for (int k = 0; k < count; ++k)
+                {
+                    if (active[k * Lanes + i] == 0.0)
+                        continue;
+                    ring[index] = levels[k * Lanes + i];
+                    index = index + 1 == length ? 0 : index + 1;
+                    ++written;
+                }
+                S.windowIndex[i] = index;
+                S.windowCount[i] += written;
+            }
+            count = 0;
+        }
+    };
+
     template <int Lanes, int Flavor>
-    void clip (ClipperLanes& S, const ClipperConstants& C, const double* drive, double* tile, int count) noexcept
+    void clip (ClipperLanes& S, const ClipperConstants& C, const double* drive, double* tile, int count, int stride) noexcept
     {
         const hn::CappedTag<double, Lanes> d;
         static_assert (hn::MaxLanes (decltype (d)()) == (size_t) Lanes);
@@ -122,8 +166,7 @@ namespace q85p::simd::HWY_NAMESPACE
         const int interval = C.controllerInterval;
         int untilUpdate = (int) ((interval - S.sampleCounter % interval) % interval);
 
-        alignas (64) double levels[ClipperLanes::maxLanes];
-        alignas (64) double activeLanes[ClipperLanes::maxLanes];
+        PendingLevels<Lanes> pending;
 
         for (int k = 0; k < count; ++k)
         {
@@ -131,7 +174,7 @@ namespace q85p::simd::HWY_NAMESPACE
             untilUpdate = update ? interval - 1 : untilUpdate - 1;
 
             // 1. Drive, with the level clipped to a finite range and NaN taken as silence.
-            auto v = hn::Mul (hn::Set (d, drive[k]), hn::Load (d, tile + k * Lanes));
+            auto v = hn::Mul (hn::Set (d, drive[k]), hn::Load (d, tile + k * stride));
             v = hn::Min (hn::Max (hn::IfThenElseZero (hn::Eq (v, v), v), smallest), largest);
             const auto level = hn::Abs (v);
 
@@ -184,18 +227,12 @@ namespace q85p::simd::HWY_NAMESPACE
                 const auto smoothed = hn::IfThenElse (hn::Gt (t, overTerm), t, hn::MulAdd (hn::Sub (overTerm, t), overRelease, t));
                 overTerm = hn::IfThenElse (active, smoothed, overTerm);
 
-                // 4. Rise window, one ring per lane; 6. the controller on its updates.
-                hn::Store (level, d, levels);
-                hn::Store (hn::IfThenElseZero (active, one), d, activeLanes);
+                // 4. Rise window (the rings are written in batches); 6. the controller on its updates.
+                hn::Store (level, d, pending.levels + pending.count * Lanes);
+                hn::Store (hn::IfThenElseZero (active, one), d, pending.active + pending.count * Lanes);
+                if (++pending.count == pending.capacity || update)
+                    pending.flush (S);
                 const int length = S.ringLength;
-                for (int i = 0; i < Lanes; ++i)
-                {
-                    if (activeLanes[i] == 0.0)
-                        continue;
-                    S.ring[i][S.windowIndex[i]] = levels[i];
-                    S.windowCount[i] += 1;
-                    S.windowIndex[i] = S.windowIndex[i] + 1 == length ? 0 : S.windowIndex[i] + 1;
-                }
 
                 if (update)
                 {
@@ -207,6 +244,9 @@ namespace q85p::simd::HWY_NAMESPACE
                     hn::Store (envelope, d, env);
                     hn::Store (overTerm, d, over);
                     hn::Store (positionGain, d, gain);
+                    alignas (64) double levels[ClipperLanes::maxLanes], activeLanes[ClipperLanes::maxLanes];
+                    hn::Store (level, d, levels);
+                    hn::Store (hn::IfThenElseZero (active, one), d, activeLanes);
                     for (int i = 0; i < Lanes; ++i)
                     {
                         if (activeLanes[i] == 0.0)
@@ -264,11 +304,12 @@ namespace q85p::simd::HWY_NAMESPACE
             y = shape<Flavor> (d, y, magnitude);
             if constexpr (Flavor == vintage)
                 y = biquad (d, C.post, y, postX1, postX2, postY1, postY2);
-            hn::Store (hn::Min (hn::Max (y, floorCeiling), ceiling), d, tile + k * Lanes);
+            hn::Store (hn::Min (hn::Max (y, floorCeiling), ceiling), d, tile + k * stride);
 
             previous = level;
         }
 
+        pending.flush (S);
         S.sampleCounter += count;
         hn::Store (position, d, S.position);
         hn::Store (velocity, d, S.velocity);

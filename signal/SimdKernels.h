@@ -78,9 +78,10 @@ namespace q85p::simd
         double post[5] {}, pre[5] {};
     };
 
-    /** Clips count samples of tile ([count][lanes], in place); drive: one gain per sample. */
+    /** Clips count samples of tile in place: sample k of lane i at tile[k * stride + i];
+        drive: one gain per sample. */
     using ClipFunction = void (*) (ClipperLanes& lanes, const ClipperConstants& constants,
-                                   const double* drive, double* tile, int count) noexcept;
+                                   const double* drive, double* tile, int count, int stride) noexcept;
 
     struct ClipperKernels
     {

@@ -188,15 +188,10 @@ namespace q85p
                 channelData[(size_t) used++] = buffer.getWritePointer (ch);
 
         const double startDrive = currentDrive;
-        bool inStep = true;
-        for (int i = 1; i < used; ++i)
-            inStep = inStep && channels[(size_t) i].sampleCounter == channels[0].sampleCounter;
+        int width = 1;
+        const auto clip = laneKernel (used, width);
 
-        const auto& kernels = simd::clipperKernels();
-        const int width = std::min (kernels.maxLanes, used <= 1 ? 1 : (used <= 2 ? 2 : (used <= 4 ? 4 : 8)));
-        const auto clip = kernels.flavor[(size_t) flavor].lanes[laneIndex (width)];
-
-        if (! inStep || clip == nullptr)
+        if (! channelsInStep (used) || clip == nullptr)
         {
             for (int i = 0; i < used; ++i)
                 processChannel (channelData[(size_t) i], samples, channels[(size_t) i], i, startDrive, driveCurve);
@@ -234,9 +229,24 @@ namespace q85p
                 currentDrive += std::clamp (requestedDrive - currentDrive, -driveStep, driveStep);
     }
 
-    void StabilizingClipper::processLanes (simd::ClipFunction clip, int width, int used, int samples,
-                                           double startDrive, const double* driveCurve) noexcept
+    simd::ClipFunction StabilizingClipper::laneKernel (int slots, int& width) const noexcept
     {
+        const auto& kernels = simd::clipperKernels();
+        width = std::min (kernels.maxLanes, slots <= 1 ? 1 : (slots <= 2 ? 2 : (slots <= 4 ? 4 : 8)));
+        return kernels.flavor[(size_t) flavor].lanes[laneIndex (width)];
+    }
+
+    bool StabilizingClipper::channelsInStep (int used) const noexcept
+    {
+        for (int i = 1; i < used; ++i)
+            if (channels[(size_t) i].sampleCounter != channels[0].sampleCounter)
+                return false;
+        return true;
+    }
+
+    void StabilizingClipper::loadLanes (int width, int used) noexcept
+    {
+        static const ClipperChannel silent {};
         const int groups = (used + width - 1) / width;
         for (int g = 0; g < groups; ++g)
         {
@@ -244,7 +254,6 @@ namespace q85p
             for (int i = 0; i < width; ++i)
             {
                 const int index = g * width + i;
-                static const ClipperChannel silent {};
                 const auto& c = index < used ? channels[(size_t) index] : silent;
                 lanes.position[i] = c.position;
                 lanes.velocity[i] = c.velocity;
@@ -268,58 +277,27 @@ namespace q85p
             lanes.sampleCounter = channels[0].sampleCounter;
         }
 
-        simd::ClipperConstants constants;
+        auto& k = laneConstants;
         const auto& c = coefficients;
-        constants.flavor = flavor;
-        constants.ceiling = ceiling;
-        constants.attack = c.attack;
-        constants.release = c.release;
-        constants.fadeStep = c.fadeStep;
-        constants.overRelease = c.overRelease;
-        constants.transientFactor = c.transientFactor;
-        constants.controllerGain = c.controllerGain;
-        constants.stiffness = c.stiffness;
-        constants.damping = c.damping;
-        constants.controllerStep = c.controllerStep;
-        constants.controllerInterval = c.controllerInterval;
-        std::copy (c.post.begin(), c.post.end(), constants.post);
-        std::copy (c.pre.begin(), c.pre.end(), constants.pre);
+        k.flavor = flavor;
+        k.ceiling = ceiling;
+        k.attack = c.attack;
+        k.release = c.release;
+        k.fadeStep = c.fadeStep;
+        k.overRelease = c.overRelease;
+        k.transientFactor = c.transientFactor;
+        k.controllerGain = c.controllerGain;
+        k.stiffness = c.stiffness;
+        k.damping = c.damping;
+        k.controllerStep = c.controllerStep;
+        k.controllerInterval = c.controllerInterval;
+        std::copy (c.post.begin(), c.post.end(), k.post);
+        std::copy (c.pre.begin(), c.pre.end(), k.pre);
+    }
 
-        alignas (64) double drive[tileSamples];
-        alignas (64) double tile[tileSamples * simd::ClipperLanes::maxLanes];
-        double b = startDrive;
-        const bool glide = b != requestedDrive;
-
-        for (int start = 0; start < samples; start += tileSamples)
-        {
-            const int n = std::min (tileSamples, samples - start);
-            for (int k = 0; k < n; ++k)
-            {
-                if (glide)
-                    b += std::clamp (requestedDrive - b, -driveStep, driveStep);
-                drive[k] = driveCurve != nullptr ? driveCurve[start + k] : (glide ? b : requestedDrive);
-            }
-
-            for (int g = 0; g < groups; ++g)
-            {
-                const int lanesUsed = std::min (width, used - g * width);
-                double* const* data = channelData.data() + g * width;
-                for (int i = 0; i < width; ++i)
-                {
-                    const double* x = i < lanesUsed ? data[i] + start : nullptr;
-                    for (int k = 0; k < n; ++k)
-                        tile[k * width + i] = x != nullptr ? x[k] : 0.0;
-                }
-                clip (laneGroups[(size_t) g], constants, drive, tile, n);
-                for (int i = 0; i < lanesUsed; ++i)
-                {
-                    double* x = data[i] + start;
-                    for (int k = 0; k < n; ++k)
-                        x[k] = tile[k * width + i];
-                }
-            }
-        }
-
+    void StabilizingClipper::storeLanes (int width, int used, int samples) noexcept
+    {
+        const int groups = (used + width - 1) / width;
         for (int g = 0; g < groups; ++g)
         {
             const auto& lanes = laneGroups[(size_t) g];
@@ -348,6 +326,54 @@ namespace q85p
                 stats.counted += samples;
             }
         }
+    }
+
+    double StabilizingClipper::fillDrive (double* out, int count, double b, const double* driveCurve) const noexcept
+    {
+        const bool glide = b != requestedDrive;
+        for (int k = 0; k < count; ++k)
+        {
+            if (glide)
+                b += std::clamp (requestedDrive - b, -driveStep, driveStep);
+            out[k] = driveCurve != nullptr ? driveCurve[k] : (glide ? b : requestedDrive);
+        }
+        return b;
+    }
+
+    void StabilizingClipper::processLanes (simd::ClipFunction clip, int width, int used, int samples,
+                                           double startDrive, const double* driveCurve) noexcept
+    {
+        loadLanes (width, used);
+        const int groups = (used + width - 1) / width;
+        alignas (64) double drive[tileSamples];
+        alignas (64) double tile[tileSamples * simd::ClipperLanes::maxLanes];
+        double b = startDrive;
+
+        for (int start = 0; start < samples; start += tileSamples)
+        {
+            const int n = std::min (tileSamples, samples - start);
+            b = fillDrive (drive, n, b, driveCurve != nullptr ? driveCurve + start : nullptr);
+
+            for (int g = 0; g < groups; ++g)
+            {
+                const int lanesUsed = std::min (width, used - g * width);
+                double* const* data = channelData.data() + g * width;
+                for (int i = 0; i < width; ++i)
+                {
+                    const double* x = i < lanesUsed ? data[i] + start : nullptr;
+                    for (int k = 0; k < n; ++k)
+                        tile[k * width + i] = x != nullptr ? x[k] : 0.0;
+                }
+                clip (laneGroups[(size_t) g], laneConstants, drive, tile, n, width);
+                for (int i = 0; i < lanesUsed; ++i)
+                {
+                    double* x = data[i] + start;
+                    for (int k = 0; k < n; ++k)
+                        x[k] = tile[k * width + i];
+                }
+            }
+        }
+        storeLanes (width, used, samples);
     }
 
     void StabilizingClipper::processChannel (double* x, int count, ClipperChannel& s, int index,

@@ -10,6 +10,7 @@
 
 namespace q85p
 {
+    class Oversampler;
 
     /** FLAVOR indices. */
     enum ClipFlavor : int
@@ -148,7 +149,15 @@ namespace q85p
 
     private:
         void updateFlavorCoefficients() noexcept;
+        friend void processOversampledClip (Oversampler&, StabilizingClipper&, juce::AudioBuffer<double>&, int,
+                                            const int*, int, const double*) noexcept;
+
         void advanceDrive (int samples) noexcept;
+        simd::ClipFunction laneKernel (int slots, int& width) const noexcept;
+        bool channelsInStep (int used) const noexcept;
+        void loadLanes (int width, int used) noexcept;
+        void storeLanes (int width, int used, int samples) noexcept;
+        double fillDrive (double* out, int count, double startDrive, const double* driveCurve) const noexcept;
         void processLanes (simd::ClipFunction clip, int width, int used, int samples, double startDrive,
                            const double* driveCurve) noexcept;
 
@@ -164,5 +173,6 @@ namespace q85p
         ClipStats stats;
         std::vector<double*> channelData;             // the clipped channels of the block
         std::vector<simd::ClipperLanes> laneGroups;   // their states, side by side in SIMD lanes
+        simd::ClipperConstants laneConstants;
     };
 }

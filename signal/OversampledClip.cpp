@@ -1,0 +1,111 @@
+#include "signal/OversampledClip.h"
+
+#include <algorithm>
+
+namespace q85p
+{
+    namespace
+    {
+        constexpr int tileSamples = 32;   // host samples per tile: 256 at 8x
+    }
+
+    void processOversampledClip (Oversampler& o, StabilizingClipper& c, juce::AudioBuffer<double>& block, int n,
+                                 const int* channels, int count, const double* driveCurve) noexcept
+    {
+        n = juce::jlimit (0, o.blockSize, n);
+        count = std::clamp (count, 0, std::min (o.channelCount, c.channelCount));
+        for (int i = 0; i < count; ++i)
+            if (channels[i] < 0 || channels[i] >= block.getNumChannels())
+                count = i;   // a list beyond the block ends where the block does
+        const int n8 = Oversampler::factor * n;
+        c.beginBlock (n8);
+
+        if (! o.kernelsLoaded)
+        {
+            // As without kernels in the separate steps: the clipper sees silence, the output is silence.
+            auto& b8 = o.buffer8x;
+            for (int i = 0; i < count; ++i)
+            {
+                juce::FloatVectorOperations::clear (b8.getWritePointer (i), n8);
+                c.channelData[(size_t) i] = b8.getWritePointer (i);
+            }
+            for (int i = 0; i < count; ++i)
+                c.processChannel (c.channelData[(size_t) i], n8, c.channels[(size_t) i], i, c.currentDrive, driveCurve);
+            for (int i = 0; i < count; ++i)
+                juce::FloatVectorOperations::clear (block.getWritePointer (channels[i]), n);
+            c.advanceDrive (n8);
+            return;
+        }
+
+        const int w = o.stages[0].getGroupWidth();
+        const int groups = (count + w - 1) / w;
+        int lanes = 1;
+        const auto clip = c.laneKernel (w, lanes);
+        const bool simdClip = clip != nullptr && c.channelsInStep (count) && w % lanes == 0;
+        if (simdClip)
+            c.loadLanes (lanes, count);
+
+        double* tile1 = o.tileScratch.data();
+        double* tile2 = tile1 + tileSamples * 8;
+        double* tile4 = tile2 + 2 * tileSamples * 8;
+        double* tile8 = tile4 + 4 * tileSamples * 8;
+        alignas (64) double drive[Oversampler::factor * tileSamples];
+        alignas (64) double lane[Oversampler::factor * tileSamples];
+        double b = c.currentDrive;
+
+        for (int start = 0; start < n; start += tileSamples)
+        {
+            const int len = std::min (tileSamples, n - start), len8 = Oversampler::factor * len;
+            const double* curve = driveCurve != nullptr ? driveCurve + Oversampler::factor * start : nullptr;
+            const double tileDrive = b;
+            b = c.fillDrive (drive, len8, b, curve);
+
+            for (int g = 0; g < groups; ++g)
+            {
+                const int used = std::min (w, count - g * w);
+                for (int l = 0; l < w; ++l)
+                {
+                    const double* src = l < used ? block.getReadPointer (channels[g * w + l], start) : nullptr;
+                    for (int s = 0; s < len; ++s)
+                        tile1[s * w + l] = src != nullptr ? src[s] : 0.0;
+                }
+                o.stages[0].interpolateGroup (g, tile1, len, tile2);
+                o.stages[1].interpolateGroup (g, tile2, 2 * len, tile4);
+                o.stages[2].interpolateGroup (g, tile4, 4 * len, tile8);
+
+                if (simdClip)
+                {
+                    for (int v = 0; v < w; v += lanes)
+                        if (g * w + v < count)
+                            clip (c.laneGroups[(size_t) ((g * w + v) / lanes)], c.laneConstants, drive, tile8 + v, len8, w);
+                }
+                else
+                {
+                    for (int l = 0; l < used; ++l)
+                    {
+                        const int index = g * w + l;
+                        for (int s = 0; s < len8; ++s)
+                            lane[s] = tile8[s * w + l];
+                        c.processChannel (lane, len8, c.channels[(size_t) index], index, tileDrive, curve);
+                        for (int s = 0; s < len8; ++s)
+                            tile8[s * w + l] = lane[s];
+                    }
+                }
+
+                o.stages[2].decimateGroup (g, tile8, len8, tile4);
+                o.stages[1].decimateGroup (g, tile4, 4 * len, tile2);
+                o.stages[0].decimateGroup (g, tile2, 2 * len, tile1);
+                for (int l = 0; l < used; ++l)
+                {
+                    double* dst = block.getWritePointer (channels[g * w + l], start);
+                    for (int s = 0; s < len; ++s)
+                        dst[s] = tile1[s * w + l];
+                }
+            }
+        }
+
+        if (simdClip)
+            c.storeLanes (lanes, count, n8);
+        c.advanceDrive (n8);
+    }
+}
