@@ -135,11 +135,16 @@ namespace q85p::simd::HWY_NAMESPACE
         }
     };
 
+    // The work of a sample is split into passes over a short chunk: the stabiliser's state
+    // (sequential, cheap), then the gain with its exponential and the clip curve with its tanh
+    // (independent from sample to sample, so the processor overlaps many of them), with the
+    // flavours' filters as short sequential passes in between.
     template <int Lanes, int Flavor>
     void clip (ClipperLanes& S, const ClipperConstants& C, const double* drive, double* tile, int count, int stride) noexcept
     {
         const hn::CappedTag<double, Lanes> d;
         static_assert (hn::MaxLanes (decltype (d)()) == (size_t) Lanes);
+        constexpr int chunk = 32;
 
         const auto zero = hn::Zero (d), one = hn::Set (d, 1.0);
         const auto largest = hn::Set (d, largestLevel), smallest = hn::Set (d, -largestLevel);
@@ -157,156 +162,202 @@ namespace q85p::simd::HWY_NAMESPACE
         auto overTerm = hn::Load (d, S.overTerm), envelope = hn::Load (d, S.envelope);
         auto detectorOn = hn::Load (d, S.detectorOn), fade = hn::Load (d, S.detectorFade);
         auto previous = hn::Load (d, S.previousLevel), positionGain = hn::Load (d, S.positionGain);
-        auto postX1 = hn::Load (d, S.post[0]), postX2 = hn::Load (d, S.post[1]);
-        auto postY1 = hn::Load (d, S.post[2]), postY2 = hn::Load (d, S.post[3]);
-        auto preX1 = hn::Load (d, S.pre[0]), preX2 = hn::Load (d, S.pre[1]);
-        auto preY1 = hn::Load (d, S.pre[2]), preY2 = hn::Load (d, S.pre[3]);
         auto peak = hn::Load (d, S.peak), overs = hn::Load (d, S.overs);
 
         const int interval = C.controllerInterval;
         int untilUpdate = (int) ((interval - S.sampleCounter % interval) % interval);
 
         PendingLevels<Lanes> pending;
+        alignas (64) double driven[chunk * Lanes];       // v, then y
+        alignas (64) double fades[chunk * Lanes];
+        alignas (64) double overTerms[chunk * Lanes];
+        alignas (64) double positionGains[chunk * Lanes];
+        bool anyFade[chunk], anyOver[chunk];
 
-        for (int k = 0; k < count; ++k)
+        for (int start = 0; start < count; start += chunk)
         {
-            const bool update = untilUpdate == 0;
-            untilUpdate = update ? interval - 1 : untilUpdate - 1;
+            const int n = std::min (chunk, count - start);
 
-            // 1. Drive, with the level clipped to a finite range and NaN taken as silence.
-            auto v = hn::Mul (hn::Set (d, drive[k]), hn::Load (d, tile + k * stride));
-            v = hn::Min (hn::Max (hn::IfThenElseZero (hn::Eq (v, v), v), smallest), largest);
-            const auto level = hn::Abs (v);
-
-            // 2. Detector with hysteresis and its fade.
-            const auto wasOn = hn::Gt (detectorOn, zero);
-            const auto on = hn::Or (hn::And (wasOn, hn::Ge (level, offLevel)), hn::AndNot (wasOn, hn::Ge (level, onLevel)));
-            detectorOn = hn::IfThenElseZero (on, one);
-            const auto fadingOut = hn::AndNot (on, hn::Gt (fade, zero));
-            const auto fadeDown = hn::Sub (fade, fadeStep);
-            fade = hn::IfThenElse (on, hn::Min (one, hn::Add (fade, fadeStep)), hn::IfThenElse (fadingOut, fadeDown, fade));
-            const auto cleared = hn::And (fadingOut, hn::Le (fadeDown, zero));
-            if (! hn::AllFalse (d, cleared))
+            // Pass 1: drive, detector, envelope, rise window, over term, controller.
+            for (int j = 0; j < n; ++j)
             {
-                position = hn::IfThenZeroElse (cleared, position);
-                velocity = hn::IfThenZeroElse (cleared, velocity);
-                overTerm = hn::IfThenZeroElse (cleared, overTerm);
-                envelope = hn::IfThenZeroElse (cleared, envelope);
-                fade = hn::IfThenZeroElse (cleared, fade);
-                positionGain = hn::IfThenElse (cleared, one, positionGain);
-            }
-            const auto active = hn::Or (on, hn::AndNot (cleared, fadingOut));
+                const int k = start + j;
+                const bool update = untilUpdate == 0;
+                untilUpdate = update ? interval - 1 : untilUpdate - 1;
 
-            if (! hn::AllFalse (d, active))
-            {
-                // 3. Envelope.
-                const auto followed = hn::IfThenElse (hn::Lt (envelope, level),
-                                                      hn::Add (envelope, hn::Mul (hn::Sub (level, envelope), attack)),
-                                                      hn::Mul (envelope, release));
-                envelope = hn::IfThenElse (active, followed, envelope);
+                // 1. Drive, with the level clipped to a finite range and NaN taken as silence.
+                auto v = hn::Mul (hn::Set (d, drive[k]), hn::Load (d, tile + k * stride));
+                v = hn::Min (hn::Max (hn::IfThenElseZero (hn::Eq (v, v), v), smallest), largest);
+                const auto level = hn::Abs (v);
+                hn::Store (v, d, driven + j * Lanes);
 
-                // 5. Over term: steep rises between consecutive samples.
-                const auto rising = hn::And (active, hn::And (hn::Gt (level, riseFloor), hn::Gt (level, previous)));
-                auto t = zero;
-                if (! hn::AllFalse (d, rising))
+                // 2. Detector with hysteresis and its fade.
+                const auto wasOn = hn::Gt (detectorOn, zero);
+                const auto on = hn::Or (hn::And (wasOn, hn::Ge (level, offLevel)), hn::AndNot (wasOn, hn::Ge (level, onLevel)));
+                detectorOn = hn::IfThenElseZero (on, one);
+                const auto fadingOut = hn::AndNot (on, hn::Gt (fade, zero));
+                const auto fadeDown = hn::Sub (fade, fadeStep);
+                fade = hn::IfThenElse (on, hn::Min (one, hn::Add (fade, fadeStep)), hn::IfThenElse (fadingOut, fadeDown, fade));
+                const auto cleared = hn::And (fadingOut, hn::Le (fadeDown, zero));
+                if (! hn::AllFalse (d, cleared))
                 {
-                    const auto p = hn::Max (previous, levelFloor);
-                    const auto s = hn::Div (hn::Sub (level, p), hn::Add (level, p));
-                    const auto s2 = hn::Mul (s, s);
-                    auto series = hn::MulAdd (s2, hn::Set (d, 1.0 / 11.0), hn::Set (d, 1.0 / 9.0));
-                    series = hn::MulAdd (s2, series, hn::Set (d, 1.0 / 7.0));
-                    series = hn::MulAdd (s2, series, hn::Set (d, 1.0 / 5.0));
-                    series = hn::MulAdd (s2, series, hn::Set (d, 1.0 / 3.0));
-                    series = hn::MulAdd (s2, series, one);
-                    const auto db1000 = hn::Mul (hn::Mul (s, series), ratioToDb1000);
-                    auto term = hn::Min (three, hn::Mul (hn::Max (zero, hn::Sub (db1000, one)), overScale));
-                    // Beyond the series' range every flavour's term is at its cap of 3.
-                    term = hn::IfThenElse (hn::Lt (s, seriesLimit), term, three);
-                    t = hn::IfThenElseZero (rising, term);
+                    position = hn::IfThenZeroElse (cleared, position);
+                    velocity = hn::IfThenZeroElse (cleared, velocity);
+                    overTerm = hn::IfThenZeroElse (cleared, overTerm);
+                    envelope = hn::IfThenZeroElse (cleared, envelope);
+                    fade = hn::IfThenZeroElse (cleared, fade);
+                    positionGain = hn::IfThenElse (cleared, one, positionGain);
                 }
-                const auto smoothed = hn::IfThenElse (hn::Gt (t, overTerm), t, hn::MulAdd (hn::Sub (overTerm, t), overRelease, t));
-                overTerm = hn::IfThenElse (active, smoothed, overTerm);
+                const auto active = hn::Or (on, hn::AndNot (cleared, fadingOut));
 
-                // 4. Rise window (the rings are written in batches); 6. the controller on its updates.
-                hn::Store (level, d, pending.levels + pending.count * Lanes);
-                hn::Store (hn::IfThenElseZero (active, one), d, pending.active + pending.count * Lanes);
-                if (++pending.count == pending.capacity || update)
-                    pending.flush (S);
-                const int length = S.ringLength;
-
-                if (update)
+                if (! hn::AllFalse (d, active))
                 {
-                    alignas (64) double P[ClipperLanes::maxLanes], Vel[ClipperLanes::maxLanes];
-                    alignas (64) double env[ClipperLanes::maxLanes], over[ClipperLanes::maxLanes];
-                    alignas (64) double gain[ClipperLanes::maxLanes];
-                    hn::Store (position, d, P);
-                    hn::Store (velocity, d, Vel);
-                    hn::Store (envelope, d, env);
-                    hn::Store (overTerm, d, over);
-                    hn::Store (positionGain, d, gain);
-                    alignas (64) double levels[ClipperLanes::maxLanes], activeLanes[ClipperLanes::maxLanes];
-                    hn::Store (level, d, levels);
-                    hn::Store (hn::IfThenElseZero (active, one), d, activeLanes);
-                    for (int i = 0; i < Lanes; ++i)
+                    // 3. Envelope.
+                    const auto followed = hn::IfThenElse (hn::Lt (envelope, level),
+                                                          hn::Add (envelope, hn::Mul (hn::Sub (level, envelope), attack)),
+                                                          hn::Mul (envelope, release));
+                    envelope = hn::IfThenElse (active, followed, envelope);
+
+                    // 5. Over term: steep rises between consecutive samples.
+                    const auto rising = hn::And (active, hn::And (hn::Gt (level, riseFloor), hn::Gt (level, previous)));
+                    auto t = zero;
+                    if (! hn::AllFalse (d, rising))
                     {
-                        if (activeLanes[i] == 0.0)
-                            continue;
-                        const double L = levels[i];
-                        const double old = S.ring[i][S.windowIndex[i]];
-                        double rise = 0.0;
-                        if (S.windowCount[i] >= length && L > riseFloorLevel && L > old)
-                            rise = std::min (6.0, 20.0 * std::log10 (std::max (1e-9, L) / std::max (1e-9, old)));
-                        S.transientRise[i] = rise;
-
-                        const double E = 20.0 * std::log10 (std::max (1e-12, env[i]));
-                        if (E > -40.0)
-                        {
-                            const double a = (std::max (0.0, E) + rise - P[i]) * C.controllerGain
-                                           + (over[i] - P[i]) * C.stiffness - C.damping * Vel[i];
-                            Vel[i] = Vel[i] + a * C.controllerStep;
-                            P[i] = P[i] + Vel[i] * C.controllerStep;
-                            if (P[i] < 0.0)
-                            {
-                                P[i] = 0.0;
-                                if (Vel[i] < 0.0)
-                                    Vel[i] = 0.0;
-                            }
-                            gain[i] = std::pow (10.0, -P[i] / 20.0);
-                        }
+                        const auto p = hn::Max (previous, levelFloor);
+                        const auto s = hn::Div (hn::Sub (level, p), hn::Add (level, p));
+                        const auto s2 = hn::Mul (s, s);
+                        auto series = hn::MulAdd (s2, hn::Set (d, 1.0 / 11.0), hn::Set (d, 1.0 / 9.0));
+                        series = hn::MulAdd (s2, series, hn::Set (d, 1.0 / 7.0));
+                        series = hn::MulAdd (s2, series, hn::Set (d, 1.0 / 5.0));
+                        series = hn::MulAdd (s2, series, hn::Set (d, 1.0 / 3.0));
+                        series = hn::MulAdd (s2, series, one);
+                        const auto db1000 = hn::Mul (hn::Mul (s, series), ratioToDb1000);
+                        auto term = hn::Min (three, hn::Mul (hn::Max (zero, hn::Sub (db1000, one)), overScale));
+                        // Beyond the series' range every flavour's term is at its cap of 3.
+                        term = hn::IfThenElse (hn::Lt (s, seriesLimit), term, three);
+                        t = hn::IfThenElseZero (rising, term);
                     }
-                    position = hn::Load (d, P);
-                    velocity = hn::Load (d, Vel);
-                    positionGain = hn::Load (d, gain);
+                    const auto smoothed = hn::IfThenElse (hn::Gt (t, overTerm), t, hn::MulAdd (hn::Sub (overTerm, t), overRelease, t));
+                    overTerm = hn::IfThenElse (active, smoothed, overTerm);
+
+                    // 4. Rise window (the rings are written in batches); 6. the controller on its updates.
+                    hn::Store (level, d, pending.levels + pending.count * Lanes);
+                    hn::Store (hn::IfThenElseZero (active, one), d, pending.active + pending.count * Lanes);
+                    if (++pending.count == pending.capacity || update)
+                        pending.flush (S);
+
+                    if (update)
+                    {
+                        const int length = S.ringLength;
+                        alignas (64) double P[ClipperLanes::maxLanes], Vel[ClipperLanes::maxLanes];
+                        alignas (64) double env[ClipperLanes::maxLanes], over[ClipperLanes::maxLanes];
+                        alignas (64) double gain[ClipperLanes::maxLanes];
+                        alignas (64) double levels[ClipperLanes::maxLanes], activeLanes[ClipperLanes::maxLanes];
+                        hn::Store (position, d, P);
+                        hn::Store (velocity, d, Vel);
+                        hn::Store (envelope, d, env);
+                        hn::Store (overTerm, d, over);
+                        hn::Store (positionGain, d, gain);
+                        hn::Store (level, d, levels);
+                        hn::Store (hn::IfThenElseZero (active, one), d, activeLanes);
+                        for (int i = 0; i < Lanes; ++i)
+                        {
+                            if (activeLanes[i] == 0.0)
+                                continue;
+                            const double L = levels[i];
+                            const double old = S.ring[i][S.windowIndex[i]];
+                            double rise = 0.0;
+                            if (S.windowCount[i] >= length && L > riseFloorLevel && L > old)
+                                rise = std::min (6.0, 20.0 * std::log10 (std::max (1e-9, L) / std::max (1e-9, old)));
+                            S.transientRise[i] = rise;
+
+                            const double E = 20.0 * std::log10 (std::max (1e-12, env[i]));
+                            if (E > -40.0)
+                            {
+                                const double a = (std::max (0.0, E) + rise - P[i]) * C.controllerGain
+                                               + (over[i] - P[i]) * C.stiffness - C.damping * Vel[i];
+                                Vel[i] = Vel[i] + a * C.controllerStep;
+                                P[i] = P[i] + Vel[i] * C.controllerStep;
+                                if (P[i] < 0.0)
+                                {
+                                    P[i] = 0.0;
+                                    if (Vel[i] < 0.0)
+                                        Vel[i] = 0.0;
+                                }
+                                gain[i] = std::pow (10.0, -P[i] / 20.0);
+                            }
+                        }
+                        position = hn::Load (d, P);
+                        velocity = hn::Load (d, Vel);
+                        positionGain = hn::Load (d, gain);
+                    }
                 }
+
+                const auto fading = hn::Gt (fade, zero);
+                anyFade[j] = ! hn::AllFalse (d, fading);
+                anyOver[j] = anyFade[j] && ! hn::AllFalse (d, hn::Gt (overTerm, zero));
+                hn::Store (fade, d, fades + j * Lanes);
+                hn::Store (overTerm, d, overTerms + j * Lanes);
+                hn::Store (positionGain, d, positionGains + j * Lanes);
+                previous = level;
             }
 
-            // 8. Gain reduction, faded in and out with the detector.
-            auto y = v;
-            if (! hn::AllFalse (d, hn::Gt (fade, zero)))
+            // Pass 2 (8.): the gain reduction, faded in and out with the detector.
+            for (int j = 0; j < n; ++j)
             {
+                if (! anyFade[j])
+                    continue;
+                const auto v = hn::Load (d, driven + j * Lanes);
                 auto overGain = one;
-                if (! hn::AllFalse (d, hn::Gt (overTerm, zero)))
-                    overGain = hn::Exp (d, hn::Mul (overTerm, overToExponent));
-                const auto g = hn::Add (hn::Mul (hn::Sub (hn::Mul (overGain, positionGain), one), fade), one);
-                y = hn::Mul (g, v);
+                if (anyOver[j])
+                    overGain = hn::Exp (d, hn::Mul (hn::Load (d, overTerms + j * Lanes), overToExponent));
+                const auto reduction = hn::Mul (overGain, hn::Load (d, positionGains + j * Lanes));
+                const auto g = hn::Add (hn::Mul (hn::Sub (reduction, one), hn::Load (d, fades + j * Lanes)), one);
+                hn::Store (hn::Mul (g, v), d, driven + j * Lanes);
             }
 
-            // 9. SHARP's pre-filter.
+            // Pass 3 (9.): SHARP's pre-filter.
             if constexpr (Flavor == sharp)
-                y = biquad (d, C.pre, y, preX1, preX2, preY1, preY2);
+            {
+                auto x1 = hn::Load (d, S.pre[0]), x2 = hn::Load (d, S.pre[1]);
+                auto y1 = hn::Load (d, S.pre[2]), y2 = hn::Load (d, S.pre[3]);
+                for (int j = 0; j < n; ++j)
+                    hn::Store (biquad (d, C.pre, hn::Load (d, driven + j * Lanes), x1, x2, y1, y2), d, driven + j * Lanes);
+                hn::Store (x1, d, S.pre[0]);
+                hn::Store (x2, d, S.pre[1]);
+                hn::Store (y1, d, S.pre[2]);
+                hn::Store (y2, d, S.pre[3]);
+            }
 
-            // 10. Statistics.
-            const auto magnitude = hn::Abs (y);
-            peak = hn::Max (peak, magnitude);
-            overs = hn::Add (overs, hn::IfThenElseZero (hn::Gt (magnitude, ceiling), one));
+            // Pass 4 (10.-11., 13.): statistics, the curve, the ceiling (after VINTAGE's filter).
+            for (int j = 0; j < n; ++j)
+            {
+                auto y = hn::Load (d, driven + j * Lanes);
+                const auto magnitude = hn::Abs (y);
+                peak = hn::Max (peak, magnitude);
+                overs = hn::Add (overs, hn::IfThenElseZero (hn::Gt (magnitude, ceiling), one));
+                y = shape<Flavor> (d, y, magnitude);
+                if constexpr (Flavor == vintage)
+                    hn::Store (y, d, driven + j * Lanes);
+                else
+                    hn::Store (hn::Min (hn::Max (y, floorCeiling), ceiling), d, tile + (start + j) * stride);
+            }
 
-            // 11.-13. Curve, VINTAGE's post-filter, ceiling.
-            y = shape<Flavor> (d, y, magnitude);
+            // Pass 5 (12.-13.): VINTAGE's post-filter and the ceiling.
             if constexpr (Flavor == vintage)
-                y = biquad (d, C.post, y, postX1, postX2, postY1, postY2);
-            hn::Store (hn::Min (hn::Max (y, floorCeiling), ceiling), d, tile + k * stride);
-
-            previous = level;
+            {
+                auto x1 = hn::Load (d, S.post[0]), x2 = hn::Load (d, S.post[1]);
+                auto y1 = hn::Load (d, S.post[2]), y2 = hn::Load (d, S.post[3]);
+                for (int j = 0; j < n; ++j)
+                {
+                    const auto y = biquad (d, C.post, hn::Load (d, driven + j * Lanes), x1, x2, y1, y2);
+                    hn::Store (hn::Min (hn::Max (y, floorCeiling), ceiling), d, tile + (start + j) * stride);
+                }
+                hn::Store (x1, d, S.post[0]);
+                hn::Store (x2, d, S.post[1]);
+                hn::Store (y1, d, S.post[2]);
+                hn::Store (y2, d, S.post[3]);
+            }
         }
 
         pending.flush (S);
@@ -319,14 +370,6 @@ namespace q85p::simd::HWY_NAMESPACE
         hn::Store (fade, d, S.detectorFade);
         hn::Store (previous, d, S.previousLevel);
         hn::Store (positionGain, d, S.positionGain);
-        hn::Store (postX1, d, S.post[0]);
-        hn::Store (postX2, d, S.post[1]);
-        hn::Store (postY1, d, S.post[2]);
-        hn::Store (postY2, d, S.post[3]);
-        hn::Store (preX1, d, S.pre[0]);
-        hn::Store (preX2, d, S.pre[1]);
-        hn::Store (preY1, d, S.pre[2]);
-        hn::Store (preY2, d, S.pre[3]);
         hn::Store (peak, d, S.peak);
         hn::Store (overs, d, S.overs);
     }
