@@ -14,10 +14,12 @@ Each squared magnitude is factored exactly into its minimum-phase kernel through
 Run from the repository root with Debian's python3-numpy and python3-scipy:
     /usr/bin/python3 tools/design_oversampling_kernels.py            # writes the table
     /usr/bin/python3 tools/design_oversampling_kernels.py --figures  # only prints the figures
+    /usr/bin/python3 tools/design_oversampling_kernels.py --check    # the table matches the design
 """
 
 import argparse
 import os
+import re
 import sys
 
 import numpy as np
@@ -200,9 +202,17 @@ def write_table(kernels, path, report):
         out.write('\n'.join(lines))
 
 
+def read_table(path):
+    """The coefficients of a generated table, in order."""
+    with open(path) as table:
+        return [float(m.group(1)) for m in re.finditer(r'^\s+([-+0-9.eE]+),?$', table.read(), re.M)]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--figures', action='store_true', help='print the figures, write nothing')
+    parser.add_argument('--check', action='store_true',
+                        help='fail unless the table holds what the design gives (to rounding)')
     parser.add_argument('--output', default=os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                          '..', 'signal', 'OversamplingKernels.cpp'))
     args = parser.parse_args()
@@ -219,8 +229,15 @@ def main():
                       'group delay at 1 kHz %.4f samples, peak gain %+.4f dB'
                       % (rate / 1000, lo, hi, rejection, delay, peak))
     print('\n'.join(report))
+    path = os.path.normpath(args.output)
+    if args.check:
+        table = read_table(path)
+        designed = np.concatenate(kernels)
+        if len(table) != len(designed) or np.max(np.abs(np.array(table) - designed)) > 1e-12:
+            sys.exit('%s does not hold the designed kernels: run this program to regenerate it' % path)
+        print('the table matches the design')
+        return
     if not args.figures:
-        path = os.path.normpath(args.output)
         write_table(kernels, path, report)
         print('wrote', path)
 

@@ -65,11 +65,12 @@ TEST (OversamplerClipper, OnePassEqualsTheSeparateSteps)
                 Chain separate (layout.channels, mainCount, 64, flavour), onePass (layout.channels, mainCount, 64, flavour);
 
                 const auto input = loudMix (layout.channels, 64 * 60, 9u);
+                static constexpr int blockSizes[] { 64, 17, 30, 1, 64, 45 };
                 std::vector<double> curve (8 * 64);
                 int pos = 0;
                 for (int block = 0; pos < input.getNumSamples(); ++block)
                 {
-                    const int n = std::min ((int[]) { 64, 17, 30, 1, 64, 45 }[block % 6], input.getNumSamples() - pos);
+                    const int n = std::min (blockSizes[block % 6], input.getNumSamples() - pos);
                     if (block == 10)
                         for (auto* c : { &separate, &onePass })
                             c->clipper.setDriveAndFlavor (18.0f, flavour);   // a glide inside the clipper

@@ -219,6 +219,80 @@ TEST (Oversampler, MatchesTheLiteralStagesForEveryTargetAndGroupWidth)
     });
 }
 
+// The stage's own calls on separate channel arrays, for the designed lengths and any other.
+TEST (OversamplingStage, MatchesTheLiteralStageForAnyTapCount)
+{
+    forEveryTarget ([]
+    {
+        std::vector<double> odd7 { 0.1, 0.2, 0.3, 0.2, 0.1, 0.05, 0.05 };
+        const auto& designed = q85p::designedOversamplingKernels().coefficients;
+        struct Case { const double* kernel; int taps; };
+        for (auto c : { Case { designed.data(), 65 }, Case { designed.data() + 65, 49 }, Case { designed.data() + 114, 33 },
+                        Case { odd7.data(), 7 }, Case { designed.data(), 20 } })
+            for (int channels : { 1, 3, 8 })
+            {
+                SCOPED_TRACE (testing::Message() << c.taps << " taps, " << channels << " channels");
+                q85p::OversamplingStage stage;
+                stage.setKernel (c.kernel, c.taps);
+                stage.prepare (channels);
+                ASSERT_EQ (stage.getTapCount(), c.taps);
+                LiteralStage literal (c.kernel, c.taps, channels);
+
+                const auto input = noise (channels, 90, 21u);
+                juce::AudioBuffer<double> up (channels, 180), down (channels, 90);
+                for (int start : { 0, 13, 40 })   // pieces of 13, 27 and 50 samples
+                {
+                    const int len = start == 0 ? 13 : (start == 13 ? 27 : 50);
+                    std::vector<const double*> in;
+                    std::vector<double*> out;
+                    for (int ch = 0; ch < channels; ++ch)
+                    {
+                        in.push_back (input.getReadPointer (ch, start));
+                        out.push_back (up.getWritePointer (ch, 2 * start));
+                    }
+                    stage.interpolate (in.data(), len, out.data(), channels);
+                }
+                for (int start : { 0, 60 })   // 60 and 120 samples down
+                {
+                    std::vector<const double*> in;
+                    std::vector<double*> out;
+                    for (int ch = 0; ch < channels; ++ch)
+                    {
+                        in.push_back (up.getReadPointer (ch, start));
+                        out.push_back (down.getWritePointer (ch, start / 2));
+                    }
+                    stage.decimate (in.data(), start == 0 ? 60 : 120, out.data(), channels);
+                }
+
+                for (int ch = 0; ch < channels; ++ch)
+                {
+                    std::vector<double> x (input.getReadPointer (ch), input.getReadPointer (ch) + 90), y, z;
+                    literal.interpolate (ch, x, y);
+                    for (int i = 0; i < 180; ++i)
+                        ASSERT_NEAR (up.getSample (ch, i), y[(size_t) i], 1e-12) << i;
+                    literal.decimate (ch, y, z);
+                    for (int i = 0; i < 90; ++i)
+                        ASSERT_NEAR (down.getSample (ch, i), z[(size_t) i], 1e-12) << i;
+                }
+
+                stage.clear();
+                LiteralStage fresh (c.kernel, c.taps, channels);
+                std::vector<const double*> in;
+                std::vector<double*> out;
+                for (int ch = 0; ch < channels; ++ch)
+                {
+                    in.push_back (input.getReadPointer (ch));
+                    out.push_back (up.getWritePointer (ch));
+                }
+                stage.interpolate (in.data(), 5, out.data(), channels);
+                std::vector<double> x (input.getReadPointer (0), input.getReadPointer (0) + 5), y;
+                fresh.interpolate (0, x, y);
+                for (int i = 0; i < 10; ++i)
+                    ASSERT_NEAR (up.getSample (0, i), y[(size_t) i], 1e-12) << "after clear " << i;
+            }
+    });
+}
+
 TEST (Oversampler, SplittingIntoSubBlocksGivesIdenticalOutput)
 {
     forEveryTarget ([]
