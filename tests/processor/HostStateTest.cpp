@@ -171,6 +171,8 @@ TEST (HostState, RefusedChunksChangeNothing)
     cases.push_back ({ "a processing instruction followed by text inside an element (hangs the XML parser)",
                        chunkFromText (stateText ("<c><?x?>text</c>")) });
     cases.push_back ({ "the shortest such hang", chunkFromText ("<a><??>v") });
+    cases.push_back ({ "such a hang behind a CDATA opener inside a broken tag",
+                       chunkFromText (stateText ("<P i<![CDATA[x<?8\"?>v y")) });
     cases.push_back ({ "root in lower case", chunkFromText (stateText ({}, {}, "q85tarv")) });
     cases.push_back ({ "root in upper case", chunkFromText (stateText ({}, {}, "Q85TARV")) });
     cases.push_back ({ "not XML", chunkFromText ("this is not xml <<<") });
