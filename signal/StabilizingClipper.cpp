@@ -246,7 +246,6 @@ namespace q85p
 
     void StabilizingClipper::loadLanes (int width, int used) noexcept
     {
-        static const ClipperChannel silent {};
         const int groups = (used + width - 1) / width;
         for (int g = 0; g < groups; ++g)
         {
@@ -254,7 +253,22 @@ namespace q85p
             for (int i = 0; i < width; ++i)
             {
                 const int index = g * width + i;
-                const auto& c = index < used ? channels[(size_t) index] : silent;
+                if (index >= used)
+                {
+                    // A lane without a channel starts from zero and only ever sees silence,
+                    // so its ring is never written.
+                    lanes.position[i] = lanes.velocity[i] = lanes.overTerm[i] = lanes.envelope[i] = 0.0;
+                    lanes.detectorOn[i] = lanes.detectorFade[i] = lanes.previousLevel[i] = lanes.transientRise[i] = 0.0;
+                    lanes.positionGain[i] = 1.0;
+                    for (int j = 0; j < 4; ++j)
+                        lanes.post[j][i] = lanes.pre[j][i] = 0.0;
+                    lanes.peak[i] = lanes.overs[i] = 0.0;
+                    lanes.ring[i] = nullptr;
+                    lanes.windowCount[i] = 0;
+                    lanes.windowIndex[i] = 0;
+                    continue;
+                }
+                const auto& c = channels[(size_t) index];
                 lanes.position[i] = c.position;
                 lanes.velocity[i] = c.velocity;
                 lanes.overTerm[i] = c.overTerm;
@@ -268,8 +282,7 @@ namespace q85p
                 lanes.pre[0][i] = c.preX1; lanes.pre[1][i] = c.preX2; lanes.pre[2][i] = c.preY1; lanes.pre[3][i] = c.preY2;
                 lanes.peak[i] = 0.0;
                 lanes.overs[i] = 0.0;
-                // A lane without a channel only ever sees silence, so its ring is never written.
-                lanes.ring[i] = index < used ? channels[(size_t) index].windowRing.data() : nullptr;
+                lanes.ring[i] = channels[(size_t) index].windowRing.data();
                 lanes.windowCount[i] = c.windowCount;
                 lanes.windowIndex[i] = c.windowIndex;
             }

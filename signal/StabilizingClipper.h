@@ -53,7 +53,7 @@ namespace q85p
         bool detectorOn = false;
         double detectorFade = 0.0;    // 0..1
         double previousLevel = 0.0;
-        double transientRise = 0.0;   // dB
+        double transientRise = 0.0;   // dB (the SIMD path records it only on controller updates, where it is used)
         std::int64_t windowCount = 0;
         int windowIndex = 0;
         std::vector<double> windowRing;  // capacity reserved for the longest window
