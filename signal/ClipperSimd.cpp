@@ -72,12 +72,16 @@ namespace q85p::simd::HWY_NAMESPACE
                 auto bend = tanhOfCurve (d, q);
                 if constexpr (Flavor == sharp)
                 {
-                    // exp(-q^2) q^3 / 2 is 0 to double precision long before q reaches 40;
+                    // exp(-q^2) q^3 / 2 is below 1e-16 from q = 6.5 on (and the curve scales it
+                    // by the width), so it is left out when no lane above the knee is closer;
                     // capping q keeps huge inputs from making 0 x infinity.
-                    const auto qc = hn::Min (q, hn::Set (d, 40.0));
-                    const auto q2 = hn::Mul (qc, qc);
-                    const auto e = hn::Exp (d, hn::Sub (hn::Zero (d), q2));
-                    bend = hn::Sub (bend, hn::Mul (hn::Mul (e, hn::Mul (q2, qc)), hn::Set (d, 0.5)));
+                    if (! hn::AllFalse (d, hn::And (above, hn::Lt (q, hn::Set (d, 6.5)))))
+                    {
+                        const auto qc = hn::Min (q, hn::Set (d, 40.0));
+                        const auto q2 = hn::Mul (qc, qc);
+                        const auto e = hn::Exp (d, hn::Sub (hn::Zero (d), q2));
+                        bend = hn::Sub (bend, hn::Mul (hn::Mul (e, hn::Mul (q2, qc)), hn::Set (d, 0.5)));
+                    }
                 }
                 const auto curve = hn::MulAdd (width, bend, knee);
                 y = hn::IfThenElse (above, hn::CopySign (curve, y), y);
@@ -178,18 +182,34 @@ namespace q85p::simd::HWY_NAMESPACE
         {
             const int n = std::min (chunk, count - start);
 
-            // Pass 1: drive, detector, envelope, rise window, over term, controller.
+            // 1. Drive, with the level clipped to a finite range and NaN taken as silence.
+            auto loudest = zero;
             for (int j = 0; j < n; ++j)
             {
                 const int k = start + j;
+                auto v = hn::Mul (hn::Set (d, drive[k]), hn::Load (d, tile + k * stride));
+                v = hn::Min (hn::Max (hn::IfThenElseZero (hn::Eq (v, v), v), smallest), largest);
+                loudest = hn::Max (loudest, hn::Abs (v));
+                hn::Store (v, d, driven + j * Lanes);
+            }
+
+            // A chunk where every detector is off and stays off, with nothing left to fade,
+            // leaves the stabiliser as it is: no gain reduction, no state but the last level.
+            if (hn::AllFalse (d, hn::Gt (fade, zero)) && hn::AllFalse (d, hn::Ge (loudest, onLevel)))
+            {
+                previous = hn::Abs (hn::Load (d, driven + (n - 1) * Lanes));
+                untilUpdate = ((untilUpdate - n) % interval + interval) % interval;
+                for (int j = 0; j < n; ++j)
+                    anyFade[j] = false;
+            }
+            else
+            // Pass 1: detector, envelope, rise window, over term, controller.
+            for (int j = 0; j < n; ++j)
+            {
                 const bool update = untilUpdate == 0;
                 untilUpdate = update ? interval - 1 : untilUpdate - 1;
 
-                // 1. Drive, with the level clipped to a finite range and NaN taken as silence.
-                auto v = hn::Mul (hn::Set (d, drive[k]), hn::Load (d, tile + k * stride));
-                v = hn::Min (hn::Max (hn::IfThenElseZero (hn::Eq (v, v), v), smallest), largest);
-                const auto level = hn::Abs (v);
-                hn::Store (v, d, driven + j * Lanes);
+                const auto level = hn::Abs (hn::Load (d, driven + j * Lanes));
 
                 // 2. Detector with hysteresis and its fade.
                 const auto wasOn = hn::Gt (detectorOn, zero);
