@@ -23,6 +23,9 @@ namespace q85p
         for (int i = 0; i < n; ++i)
             scaledKernel[(size_t) i] = 2.0 * kernel[(size_t) i];
         tapCount = n;
+        // Histories sized for another tap count would be overrun: size them anew.
+        if (! interpolationPositions.empty())
+            prepare (channelCount);
     }
 
     void OversamplingStage::prepare (int channels)

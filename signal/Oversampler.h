@@ -29,7 +29,8 @@ namespace q85p
     class OversamplingStage
     {
     public:
-        /** Message or prepare thread; allocates. Copies n coefficients (n >= 1). */
+        /** Prepare thread; allocates. Copies n coefficients (n >= 1); a prepared stage gets
+            fresh, zeroed histories of the new length. */
         void setKernel (const double* coefficients, int n);
 
         /** Sizes the histories for this many channels and zeroes them; allocates. */
@@ -38,12 +39,12 @@ namespace q85p
         /** Audio thread: zeroes every history; the kernel stays. */
         void clear() noexcept;
 
-        /** Audio thread: 2x up. Writes 2 * inSamples samples to each out channel, the even
-            phase first. Channels at or above the prepared count are left untouched. */
+        /** Audio thread: 2x up. Writes 2 * inSamples samples to each of the first `channels`
+            out channels (at most the prepared count), the even phase first. */
         void interpolate (const double* const* in, int inSamples, double* const* out, int channels) noexcept;
 
-        /** Audio thread: 2x down. Reads inSamples (even) samples per channel and writes
-            inSamples / 2 to each out channel. */
+        /** Audio thread: 2x down. Reads inSamples samples per channel (an odd last one is
+            ignored) and writes inSamples / 2 to each out channel. */
         void decimate (const double* const* in, int inSamples, double* const* out, int channels) noexcept;
 
         int getTapCount() const noexcept              { return tapCount; }
@@ -65,8 +66,8 @@ namespace q85p
         int channelCount = 0;
         int groupWidth = 2, groupCount = 0;
 
-        // Per group: two copies of the history back to back ([2 * taps][width]), so the newest
-        // taps samples are always contiguous without shifting; position of the newest.
+        // Per group: two copies of the history back to back ([2 x (taps + 2)][width]), so the
+        // newest samples are always contiguous without shifting; the row of the newest.
         AlignedDoubles interpolationRings, decimationRings;
         std::vector<int> interpolationPositions, decimationPositions;
     };
@@ -75,7 +76,9 @@ namespace q85p
     /** Raises a block from the host rate to 8x through three 2x stages, and brings the 8x
         block back down through the same stages in reverse. Without kernels the 8x signal and
         the output are silence. Histories persist between calls, so a stream cut into blocks
-        of any sizes gives the same output as one long block. */
+        of any sizes gives the same output as one long block. The signal path runs up, clip and
+        down in one pass instead (processOversampledClip, OversampledClip.h), with the same
+        result. */
     class Oversampler
     {
     public:
