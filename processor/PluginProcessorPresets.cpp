@@ -7,7 +7,6 @@
 #include "presets/PresetFile.h"
 #include "presets/PresetRules.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -23,23 +22,6 @@ namespace
     float plainValueOf (const juce::RangedAudioParameter& p)
     {
         return p.convertFrom0to1 (p.getValue());
-    }
-
-    /** The leading number of a trimmed text, or nothing when the text does not start with one
-        (JUCE's reader would give 0 there). Locale-independent. */
-    std::optional<double> leadingNumber (const juce::String& text)
-    {
-        const auto utf8 = text.trim().toStdString();
-        const char* begin = utf8.data();
-        const char* end = begin + utf8.size();
-        if (begin != end && *begin == '+')
-            ++begin;
-
-        double value = 0.0;
-        const auto [ptr, error] = std::from_chars (begin, end, value, std::chars_format::general);
-        if (error != std::errc() || ptr == begin)
-            return std::nullopt;
-        return value;
     }
 }
 
@@ -121,7 +103,7 @@ void PluginProcessor::applyExtraValues (const PresetSnapshot& snapshot)
 
     // Text that holds no number is ignored like an out-of-range one: reading it as 0
     // would turn the display dark.
-    const auto number = leadingNumber (found->second);
+    const auto number = q85p::parseLeadingNumber (found->second);
     if (! number.has_value() || ! std::isfinite (*number) || *number < 0.0 || *number > 100.0)
         return;
 

@@ -227,7 +227,7 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
     ParameterValueMap stored;
     for (const auto* child : xml->getChildIterator())
         if (hasTag (*child, hs::paramTag))
-            stored[child->getStringAttribute (hs::paramIdKey)] = static_cast<float> (child->getDoubleAttribute (hs::paramValueKey));
+            stored[child->getStringAttribute (hs::paramIdKey)] = static_cast<float> (q85p::readNumberText (child->getStringAttribute (hs::paramValueKey)));
 
     // Only the entries that differ from the live values: the rest restore by themselves.
     auto* baseline = xml->createNewChildElement (hs::baselineTag);
@@ -288,12 +288,12 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         auto* current = valueTreeState.getRawParameterValue (id);
         if (current == nullptr || ! child->hasAttribute (hs::paramValueKey))
             continue;
-        if (std::isfinite (static_cast<float> (child->getDoubleAttribute (hs::paramValueKey))))
-            continue;
 
-        // Without a value the value-tree state would fall back to the default: write the
-        // current value instead, so the parameter stays where it is.
-        child->setAttribute (hs::paramValueKey, q85p::formatNumberText (current->load()));
+        // The value-tree state reads this text again: give it one that reads back exactly.
+        // A value that is not finite would leave the parameter at its default without a
+        // value, or at NaN with one: the current value takes its place.
+        const auto value = static_cast<float> (q85p::readNumberText (child->getStringAttribute (hs::paramValueKey)));
+        child->setAttribute (hs::paramValueKey, q85p::formatNumberText (std::isfinite (value) ? value : current->load()));
     }
 
     bool hasBaseline = false;
@@ -307,7 +307,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
                 continue;
 
             const auto id = q85p::mapParameterId (entry->getStringAttribute (hs::baselineIdKey));
-            const auto value = static_cast<float> (entry->getDoubleAttribute (hs::baselineValueKey));
+            const auto value = static_cast<float> (q85p::readNumberText (entry->getStringAttribute (hs::baselineValueKey)));
             if (valueTreeState.getParameter (id) != nullptr && std::isfinite (value))
                 restoredBaseline[id] = value;
         }

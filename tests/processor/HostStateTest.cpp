@@ -2,6 +2,7 @@
 
 #include "presets/BankFolder.h"
 #include "presets/BankKeys.h"
+#include "processor/NumberText.h"
 
 #include <clocale>
 #include <locale>
@@ -460,4 +461,26 @@ TEST (HostState, ACommaDecimalLocaleWritesAndReadsTheSameChunk)
     EXPECT_FLOAT_EQ (b.getPublishedBaseline().at (ids::drive), 0.5f);
     if (! cLocaleSet)
         std::cout << "(no comma-decimal C locale installed; the C++ global locale was used)\n";
+}
+
+TEST (HostState, NumberTextsReadAsJuceReadsThemWithoutItsOverflow)
+{
+    struct Case { const char* text; double expected; };
+    const Case cases[] {
+        { "3.5", 3.5 }, { "  -2", -2.0 }, { "+7", 7.0 }, { "abc", 0.0 }, { "", 0.0 }, { "12 dB", 12.0 },
+        { "1e2", 100.0 }, { ".5", 0.5 }, { "1e-400", 0.0 }, { "0e99999999999", 0.0 }, { "0x10", 0.0 }, { "--1", 0.0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (q85p::readNumberText (c.text), c.expected) << c.text;
+
+    EXPECT_TRUE (std::isinf (q85p::readNumberText ("1e99999999999")));
+    EXPECT_TRUE (std::isinf (q85p::readNumberText ("-inf")));
+    EXPECT_TRUE (std::isnan (q85p::readNumberText ("NaN")));
+
+    // A parameter text with an exponent too long for JUCE's reader keeps the parameter.
+    PluginProcessor p;
+    set (p, ids::trim, 4.0f);
+    restore (p, chunkFromText ("<Q85Tarv><PARAM id=\"vt_q85_trim_s\" value=\"1e6666666666666\"/></Q85Tarv>"));
+    ASSERT_EQ (p.restoreGeneration.load(), 1);
+    EXPECT_FLOAT_EQ (get (p, ids::trim), 4.0f);
 }
