@@ -21,6 +21,7 @@
 #include "signal/SimdKernels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 HWY_BEFORE_NAMESPACE();
@@ -105,6 +106,29 @@ namespace q85p::simd::HWY_NAMESPACE
         return out;
     }
 
+    // 10^(-t/20) for an over term t in [0, 3] (it never leaves that range): e^x for x in
+    // [-0.346, 0] by its Taylor series to degree 13, whose remainder is below 1e-17.
+    template <class D, class V>
+    HWY_INLINE V gainOfOverTerm (D d, V overTerm)
+    {
+        constexpr auto inverse = []
+        {
+            std::array<double, 14> c {};
+            double factorial = 1.0;
+            for (int i = 0; i < 14; ++i)
+            {
+                factorial *= i > 0 ? i : 1;
+                c[(size_t) i] = 1.0 / factorial;
+            }
+            return c;
+        }();
+        const auto x = hn::Mul (overTerm, hn::Set (d, -ln10 / 20.0));
+        auto sum = hn::Set (d, inverse[13]);
+        for (int i = 12; i >= 0; --i)
+            sum = hn::MulAdd (sum, x, hn::Set (d, inverse[(size_t) i]));
+        return sum;
+    }
+
     // The rise windows' rings, one per lane, are written in batches: each sample's levels and
     // active lanes wait in a small buffer until the next controller update (which reads the
     // rings) or until the buffer is full.
@@ -159,7 +183,6 @@ namespace q85p::simd::HWY_NAMESPACE
         const auto overScale = hn::Set (d, C.transientFactor * 0.05);
         const auto ratioToDb1000 = hn::Set (d, 2.0 * 20.0 * 1000.0 / ln10);   // 20 log10 (r) x 1000 per atanh (s)
         const auto seriesLimit = hn::Set (d, 0.02), three = hn::Set (d, 3.0), levelFloor = hn::Set (d, 1e-9);
-        const auto overToExponent = hn::Set (d, -ln10 / 20.0);
         const auto ceiling = hn::Set (d, C.ceiling), floorCeiling = hn::Set (d, -C.ceiling);
 
         auto position = hn::Load (d, S.position), velocity = hn::Load (d, S.velocity);
@@ -330,7 +353,7 @@ namespace q85p::simd::HWY_NAMESPACE
                 const auto v = hn::Load (d, driven + j * Lanes);
                 auto overGain = one;
                 if (anyOver[j])
-                    overGain = hn::Exp (d, hn::Mul (hn::Load (d, overTerms + j * Lanes), overToExponent));
+                    overGain = gainOfOverTerm (d, hn::Load (d, overTerms + j * Lanes));
                 const auto reduction = hn::Mul (overGain, hn::Load (d, positionGains + j * Lanes));
                 const auto g = hn::Add (hn::Mul (hn::Sub (reduction, one), hn::Load (d, fades + j * Lanes)), one);
                 hn::Store (hn::Mul (g, v), d, driven + j * Lanes);
