@@ -147,6 +147,7 @@ int main (int argc, char** argv)
     double audioSeconds = 10.0;
     std::string only;   // --only "9.1.6 MODERN +18": run just the matching cases
     bool parts = false; // --parts: the clip chain's three steps timed one by one
+    int repeats = 3;    // --repeat N: the best of N runs per case, against other work on the machine
     for (int i = 1; i < argc; ++i)
         parts = parts || std::string (argv[i]) == "--parts";
     for (int i = 1; i + 1 < argc; ++i)
@@ -155,6 +156,8 @@ int main (int argc, char** argv)
             audioSeconds = std::max (0.1, std::atof (argv[i + 1]));
         if (std::string (argv[i]) == "--only")
             only = argv[i + 1];
+        if (std::string (argv[i]) == "--repeat")
+            repeats = std::max (1, std::atoi (argv[i + 1]));
         if (std::string (argv[i]) == "--target")   // portable, SSE4, AVX2 or AVX-512
             for (auto t : { q85p::simd::Target::portable, q85p::simd::Target::sse4, q85p::simd::Target::avx2, q85p::simd::Target::avx512 })
                 if (std::string (argv[i + 1]) == q85p::simd::targetName (t) && ! q85p::simd::overrideTarget (t))
@@ -173,8 +176,8 @@ int main (int argc, char** argv)
         const int samples = (int) (audioSeconds * rate);
         const auto mix = makeMix (16, samples);
 
-        std::printf ("Q85 Tarv signal path, %.1f s at 48 kHz, blocks of %d, SIMD target %s\n",
-                     audioSeconds, blockSize, q85p::simd::activeTargetName());
+        std::printf ("Q85 Tarv signal path, %.1f s at 48 kHz, blocks of %d, SIMD target %s, best of %d\n",
+                     audioSeconds, blockSize, q85p::simd::activeTargetName(), repeats);
         std::printf ("real-time factor = processor time / audio duration (1.0 = one full core)\n\n");
         if (parts)
             std::printf ("%-8s %-8s %-8s %12s %12s %12s\n", "layout", "flavour", "level", "upsample", "clip", "downsample");
@@ -199,12 +202,21 @@ int main (int argc, char** argv)
                     const int lfe = layout.set.getChannelIndexForType (juce::AudioChannelSet::LFE);
                     if (parts)
                     {
-                        const auto t = runClipChain (layout.set.size(), lfe, mix, level, drive, flavour, true);
-                        std::printf ("%s %12.4f %12.4f %12.4f\n", label, t.up / audioSeconds, t.clip / audioSeconds, t.down / audioSeconds);
+                        ChainTimes best { 1e9, 1e9, 1e9 };
+                        for (int r = 0; r < repeats; ++r)
+                        {
+                            const auto t = runClipChain (layout.set.size(), lfe, mix, level, drive, flavour, true);
+                            best = { std::min (best.up, t.up), std::min (best.clip, t.clip), std::min (best.down, t.down) };
+                        }
+                        std::printf ("%s %12.4f %12.4f %12.4f\n", label, best.up / audioSeconds, best.clip / audioSeconds, best.down / audioSeconds);
                         continue;
                     }
-                    const double full = runFullPath (layout.set, mix, level, drive, flavour);
-                    const double chain = runClipChain (layout.set.size(), lfe, mix, level, drive, flavour, false).total();
+                    double full = 1e9, chain = 1e9;
+                    for (int r = 0; r < repeats; ++r)
+                    {
+                        full = std::min (full, runFullPath (layout.set, mix, level, drive, flavour));
+                        chain = std::min (chain, runClipChain (layout.set.size(), lfe, mix, level, drive, flavour, false).total());
+                    }
                     std::printf ("%s %12.4f %12.4f\n", label, full / audioSeconds, chain / audioSeconds);
                     std::fflush (stdout);
                 }
