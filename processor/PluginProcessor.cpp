@@ -38,6 +38,7 @@ PluginProcessor::PluginProcessor()
 
 PluginProcessor::~PluginProcessor()
 {
+    slotSeeder.detach(); // no seeding may run on the message thread while this one is torn down
     for (const auto& id : listenedParameterIds)
         valueTreeState.removeParameterListener (id, this);
 }

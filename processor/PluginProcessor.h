@@ -20,6 +20,8 @@
 #include <vector>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 
 /** The object the host talks to: parameters, layouts, state, and the audio path. */
 class PluginProcessor : public juce::AudioProcessor,
@@ -166,16 +168,38 @@ public:
     /** Every parameter's current plain value, the action parameters included; any thread. */
     ParameterValueMap captureParameterValues() const;
 
-    /** Seeds the A/B slots on the message thread after a restore on another thread. */
-    class SlotSeeder : public juce::AsyncUpdater
+    /** Seeds the A/B slots on the message thread after a restore on another thread.
+        Hosts may delete the processor on their own thread while the message thread is about
+        to seed, so the posted call holds only a shared link that detach() cuts: a seeding in
+        progress finishes first, and none starts afterwards. */
+    class SlotSeeder
     {
     public:
-        explicit SlotSeeder (PluginProcessor& ownerProcessor) : owner (ownerProcessor) {}
-        ~SlotSeeder() override { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override;
+        explicit SlotSeeder (PluginProcessor& ownerProcessor);
+        ~SlotSeeder();
+
+        /** Any thread: one seeding on the message thread for any number of calls. */
+        void triggerAsyncUpdate();
+        /** Message thread: runs a pending seeding now. */
+        void handleUpdateNowIfNeeded();
+        void cancelPendingUpdate() noexcept;
+        bool isUpdatePending() const noexcept;
+        /** Any thread: waits for a seeding in progress; no seeding runs after it. */
+        void detach();
+
+        /** The seeding itself; message thread. */
+        void handleAsyncUpdate();
 
     private:
+        struct Link
+        {
+            std::mutex lock;
+            SlotSeeder* seeder = nullptr;
+            std::atomic<bool> pending { false };
+        };
+
         PluginProcessor& owner;
+        std::shared_ptr<Link> link;
     };
 
     ABSlots abSlots { *this };

@@ -1,0 +1,53 @@
+#include "processor/PluginProcessor.h"
+
+PluginProcessor::SlotSeeder::SlotSeeder (PluginProcessor& ownerProcessor)
+    : owner (ownerProcessor), link (std::make_shared<Link>())
+{
+    link->seeder = this;
+}
+
+PluginProcessor::SlotSeeder::~SlotSeeder()
+{
+    detach();
+}
+
+void PluginProcessor::SlotSeeder::triggerAsyncUpdate()
+{
+    if (link->pending.exchange (true))
+        return; // a call is already on its way
+
+    auto shared = link;
+    const bool posted = juce::MessageManager::callAsync ([shared]
+    {
+        const std::lock_guard<std::mutex> guard (shared->lock);
+        if (shared->seeder != nullptr && shared->pending.exchange (false))
+            shared->seeder->handleAsyncUpdate();
+    });
+
+    // Without a message loop the seeding waits for handleUpdateNowIfNeeded.
+    juce::ignoreUnused (posted);
+}
+
+void PluginProcessor::SlotSeeder::handleUpdateNowIfNeeded()
+{
+    const std::lock_guard<std::mutex> guard (link->lock);
+    if (link->seeder != nullptr && link->pending.exchange (false))
+        handleAsyncUpdate();
+}
+
+void PluginProcessor::SlotSeeder::cancelPendingUpdate() noexcept
+{
+    link->pending.store (false);
+}
+
+bool PluginProcessor::SlotSeeder::isUpdatePending() const noexcept
+{
+    return link->pending.load();
+}
+
+void PluginProcessor::SlotSeeder::detach()
+{
+    const std::lock_guard<std::mutex> guard (link->lock);
+    link->seeder = nullptr;
+    link->pending.store (false);
+}
