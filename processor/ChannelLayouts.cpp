@@ -63,15 +63,6 @@ bool isAcceptedLayout (const juce::AudioChannelSet& set)
     return set.size() > 0 && findLayoutLabel (set) != nullptr;
 }
 
-int countLfeChannels (const juce::AudioChannelSet& set)
-{
-    int count = 0;
-    for (auto type : set.getChannelTypes())
-        if (type == CT::LFE || type == CT::LFE2)
-            ++count;
-    return count;
-}
-
 juce::String describeChannelCounts (int numChannels, int numLfeChannels)
 {
     return juce::String (numChannels - numLfeChannels) + "." + juce::String (numLfeChannels)

@@ -11,9 +11,6 @@ namespace q85p
     /** True for a set in the accepted table (mono up to 9.1.6). */
     bool isAcceptedLayout (const juce::AudioChannelSet& set);
 
-    /** Channels of type LFE or LFE2: both bypass the clipper. */
-    int countLfeChannels (const juce::AudioChannelSet& set);
-
     /** The label for a layout outside the table: "<n - l>.<l> (<n>ch)". */
     juce::String describeChannelCounts (int numChannels, int numLfeChannels);
 }

@@ -282,7 +282,6 @@ private:
     juce::AudioBuffer<double> dryBuffer;   // the delayed dry signal of the current sub-block
     juce::AudioBuffer<double> scratch;     // the float entry's double copy of a chunk
     std::array<double, 256> driveCurve {}; // the 8x DRIVE gains of one glided sub-block
-    std::vector<double*> mainChannelPointers;
 
     // Crossfade between the processed (1) and the dry (0) signal.
     double mixPosition = 1.0, mixTarget = 1.0, mixStep = 0.0;

@@ -45,7 +45,6 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
 
     clipper.prepare (processRate * q85p::Oversampler::factor, channelRoles.mainCount);
     clipper.setDriveAndFlavor (rawDrive.load(), (int) std::lround (rawFlavor.load()));
-    mainChannelPointers.assign ((size_t) juce::jmax (1, channelRoles.mainCount), nullptr);
 
     meters.prepare (processRate, channelRoles, clipBalance.groups, clipBalance.weights);
     lfeDelay.prepare (latencySamples, (int) channelRoles.lfeChannels.size(), preparedBlockSize);
