@@ -39,6 +39,7 @@ juce_add_plugin(Q85Tarv
 # Debian's JUCE derives the LV2 URI from the product name before looking at LV2URI.
 target_compile_definitions(Q85Tarv PUBLIC JucePlugin_LV2URI="${Q85_LV2_URI}")
 target_link_libraries(Q85Tarv PRIVATE q85_core q85_juce)
+include(JuceWrapperFixes)   # mends faults of JUCE 7.0.5's VST3 and LV2 wrappers
 
 set(Q85_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Q85Tarv_artefacts/$<CONFIG>/VST3/${Q85_PRODUCT_NAME}.vst3")
 set(Q85_LV2_BUNDLE "${CMAKE_BINARY_DIR}/Q85Tarv_artefacts/$<CONFIG>/LV2/${Q85_PRODUCT_NAME}.lv2")
