@@ -48,6 +48,14 @@ void PluginProcessor::checkBlockTiming (int n) noexcept
 
 void PluginProcessor::detectTransportJump (int n, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
 {
+    // The timeline is judged once per host block, at its first sub-block, against the previous
+    // host block: later sub-blocks follow from the same host position and cannot jump, and a
+    // host that holds or repeats its position would otherwise be compared with the last
+    // sub-block of its previous block and seem to jump back in every block that was cut.
+    if (subBlockOffset > 0)
+        return;
+    n = hostBlockLength;
+
     const bool offline = isNonRealtime();
     const bool playing = offline && position.hasValue() && position->getIsPlaying();
 

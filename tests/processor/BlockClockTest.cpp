@@ -228,3 +228,42 @@ TEST_F (BlockClock, RealTimeRenderingIgnoresTheTimeline)
     }
     p->setPlayHead (nullptr);
 }
+
+// Offline, a host that holds its position (a stopped transport, or a VST3 host that gives no
+// timing, which JUCE's wrapper reports as 0) or that plays on in step, with every block cut into
+// chunks and, while DRIVE glides, into 32-sample sub-blocks: none of that is a jump.
+TEST_F (BlockClock, CutBlocksAtAHeldOrSteadyPositionNeverReset)
+{
+    constexpr int prepared = 64;
+    auto p = processor (prepared);
+    ScriptedPlayHead head;
+    p->setPlayHead (&head);
+    p->setNonRealtime (true);
+
+    juce::MidiBuffer midi;
+    juce::int64 position = 1000;
+    for (const bool playing : { false, true })
+    {
+        int silentStarts = 0;
+        for (int block = 0; block < 20; ++block)
+        {
+            head.info.setTimeInSamples (position);
+            head.info.setIsPlaying (playing);
+            set (*p, ids::drive, block % 2 == 0 ? 4.0f : 12.0f);   // a glide in every block
+            auto audio = noise (2, 4 * prepared, 0.5, block + 1);   // four chunks
+            p->processBlock (audio, midi);
+            if (playing)
+                position += audio.getNumSamples();
+
+            bool silent = true;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int k = 0; k < latency; ++k)
+                    silent = silent && audio.getSample (ch, k) == 0.0;
+            // The first block restarts: the first offline block, then the start of playback.
+            if (block > 0 && silent)
+                ++silentStarts;
+        }
+        EXPECT_EQ (silentStarts, 0) << (playing ? "playing" : "held position") << ": blocks that restarted from silence";
+    }
+    p->setPlayHead (nullptr);
+}
