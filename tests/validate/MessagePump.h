@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+namespace juce
+{
+    // JUCE's own Linux message dispatch, which runDispatchLoopUntil uses where modal loops are
+    // permitted; this build forbids them, so the trials call it themselves.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace q85validate
+{
+    /** Message thread: dispatches pending messages until `done` returns true, calling `between`
+        after each pass (the host's own message-thread work, e.g. LV2 state calls). */
+    inline void pumpMessagesUntil (const std::function<bool()>& done, const std::function<void()>& between = {})
+    {
+        while (! done())
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true))
+            {
+            }
+            if (between)
+                between();
+            juce::Thread::sleep (1);
+        }
+    }
+
+    /** Message thread: dispatches pending messages for about this long. */
+    inline void pumpMessagesFor (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        pumpMessagesUntil ([end] { return juce::Time::getMillisecondCounter() >= end; });
+    }
+}
