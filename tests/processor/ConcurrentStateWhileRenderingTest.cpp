@@ -1,0 +1,81 @@
+// The host state saved and restored on a host thread while the audio thread renders and the
+// message thread seeds the A/B slots and reads the readouts, as a host's session save or undo
+// meets playback. Meant to run under ThreadSanitizer, which reports any value shared without an
+// atomic or the processor lock.
+
+#include "SignalPathProbe.h"
+#include "support/ManualClock.h"
+
+#include <thread>
+
+using namespace signaltest;
+
+TEST (ConcurrentStateWhileRendering, AHostThreadSavesAndRestoresWhileTheAudioThreadRenders)
+{
+    q85test::ManualClock clock;
+    auto p = makeProcessor (juce::AudioChannelSet::stereo(), 48000.0, 128);
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&] {
+        auto buffer = noise (2, 128, 0.9);
+        juce::MidiBuffer midi;
+        while (running.load() || blocks.load() < 200)
+        {
+            auto block = buffer;
+            p->processBlock (block, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int k = 0; k < block.getNumSamples(); ++k)
+                    ASSERT_TRUE (std::isfinite (block.getSample (ch, k)));
+            clock.advanceMilliseconds (128.0 / 48.0);
+            blocks.fetch_add (1);
+        }
+    });
+
+    // Two states apart in every value the audio path reads.
+    set (*p, ids::drive, 12.0f);
+    set (*p, ids::flavor, 2.0f);
+    set (*p, ids::trim, 3.0f);
+    juce::MemoryBlock first;
+    p->getStateInformation (first);
+    set (*p, ids::drive, 2.0f);
+    set (*p, ids::flavor, 0.0f);
+    set (*p, ids::bypass, 1.0f);
+    juce::MemoryBlock second;
+    p->getStateInformation (second);
+
+    constexpr int rounds = 200;
+    std::atomic<bool> hostDone { false };
+    std::thread host ([&] {
+        for (int i = 0; i < rounds; ++i)
+        {
+            const auto& chunk = i % 2 == 0 ? first : second;
+            p->setStateInformation (chunk.getData(), (int) chunk.getSize());
+            juce::MemoryBlock saved;
+            p->getStateInformation (saved);
+            EXPECT_GT (saved.getSize(), 0u);
+            std::this_thread::yield();
+        }
+        hostDone = true;
+    });
+
+    double sink = 0.0;
+    while (! hostDone.load())
+    {
+        p->slotSeeder.handleUpdateNowIfNeeded();
+        sink += p->readouts.read().truePeak;
+        (void) p->getPublishedBaseline();
+        std::this_thread::yield();
+    }
+    host.join();
+    running = false;
+    audio.join();
+    p->slotSeeder.handleUpdateNowIfNeeded();
+    juce::ignoreUnused (sink);
+
+    // The last restore was the second state: its values are what the processor holds.
+    EXPECT_EQ (p->restoreGeneration.load(), rounds);
+    EXPECT_FLOAT_EQ (p->valueTreeState.getRawParameterValue (ids::drive)->load(), 2.0f);
+    EXPECT_FLOAT_EQ (p->valueTreeState.getRawParameterValue (ids::bypass)->load(), 1.0f);
+    EXPECT_GE (blocks.load(), 200);
+}
