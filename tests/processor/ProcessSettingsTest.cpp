@@ -44,7 +44,7 @@ TEST (ProcessSettings, MissingFileGivesTheDefaults)
     EXPECT_EQ (PluginProcessor::mouseWheelEnabled.load(), 1);
 }
 
-TEST (ProcessSettings, ReadOncePerProcessEvenFromManyThreads)
+TEST (ConcurrentProcessSettings, ReadOncePerProcessEvenFromManyThreads)
 {
     writeSettings ({ { "tooltip_on", 1 } });
 
