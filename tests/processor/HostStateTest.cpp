@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <locale>
+#include <atomic>
 #include <thread>
 
 using namespace statetest;
@@ -483,4 +484,48 @@ TEST (HostState, NumberTextsReadAsJuceReadsThemWithoutItsOverflow)
     restore (p, chunkFromText ("<Q85Tarv><PARAM id=\"vt_q85_trim_s\" value=\"1e6666666666666\"/></Q85Tarv>"));
     ASSERT_EQ (p.restoreGeneration.load(), 1);
     EXPECT_FLOAT_EQ (get (p, ids::trim), 4.0f);
+}
+
+TEST (ConcurrentHostState, AHostThreadSavesAndRestoresWhileTheMessageThreadWorksOnTheSameProcessor)
+{
+    PluginProcessor p;
+    const auto a = chunkFromText (stateText ({}, " vt_q85_loadedname=\"A\""));
+    const auto b = chunkFromText ("<Q85Tarv vt_q85_loadedname=\"B\"><PARAM id=\"vt_q85_drive_s\" value=\"3\"/>"
+                                  "<PresetBaseline><V id=\"vt_q85_drive_s\" v=\"4\"/></PresetBaseline></Q85Tarv>");
+    constexpr int rounds = 300;
+
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < rounds; ++i)
+        {
+            restore (p, i % 2 == 0 ? a : b);
+            juce::MemoryBlock saved;
+            p.getStateInformation (saved);
+        }
+        done = true;
+    });
+
+    int work = 0;
+    while (! done.load() || work < 50)
+    {
+        ++work;
+        p.slotSeeder.handleUpdateNowIfNeeded();
+        p.updatePublishedBaseline (p.captureParameterValues(), p.restoreGeneration.load());
+        (void) p.getPublishedBaseline();
+        (void) p.getLoadedPresetInfo();
+        (void) p.isFreshInstance();
+        p.abSlots.switchTo (1 - p.abSlots.active);
+        p.setLoadedPresetWithTime (juce::File ("/bank/Mine.Q85Preset"), "Mine", work);
+    }
+    host.join();
+    p.slotSeeder.handleUpdateNowIfNeeded();
+
+    EXPECT_EQ (p.restoreGeneration.load(), rounds);
+    EXPECT_FALSE (p.seedPending);
+
+    PluginProcessor q;
+    restore (q, save (p));
+    EXPECT_EQ (q.restoreGeneration.load(), 1);
+    EXPECT_EQ (q.captureParameterValues(), p.captureParameterValues());
 }
