@@ -233,6 +233,26 @@ namespace
 
         return deepest;
     }
+
+    // "<?" anywhere after the first element opens, whatever the bytes around it look like
+    // (comment, CDATA, a broken tag): the markup walk above can be led past one by markup the
+    // parser reads differently, and the parser loops for ever on an instruction followed by
+    // text inside an element. Our own files only ever hold the leading declaration.
+    bool hasInstructionInsideRoot (const Byte* p, size_t size) noexcept
+    {
+        bool insideRoot = false;
+        for (size_t i = 0; i + 1 < size; ++i)
+        {
+            if (p[i] != '<')
+                continue;
+            const auto next = p[i + 1];
+            if (next == '?' && insideRoot)
+                return true;
+            if (next != '?' && next != '!')
+                insideRoot = true;
+        }
+        return false;
+    }
 }
 
 int measureXmlDepth (const void* data, size_t numBytes) noexcept
@@ -256,6 +276,9 @@ int measureXmlDepth (const void* data, size_t numBytes) noexcept
     const auto* zero = static_cast<const Byte*> (std::memchr (p + start, 0, end - start));
     if (zero != nullptr)
         end = (size_t) (zero - p);
+
+    if (hasInstructionInsideRoot (p + start, end - start))
+        return std::numeric_limits<int>::max();
 
     return measureText (p + start, end - start);
 }

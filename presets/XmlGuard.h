@@ -15,8 +15,8 @@ namespace q85p
 
         Input the guard will not pass at all gives a depth above any limit (the largest int):
         invalid UTF-8, a DOCTYPE or ENTITY declaration (or any other "<!" that is not a
-        comment or CDATA), a processing instruction after the first element (the parser loops
-        for ever on one followed by text), an "&" that does not start a well-formed predefined
+        comment or CDATA), a processing instruction ("<?", found on the raw bytes) after the
+        first element opens (the parser loops for ever on one followed by text), an "&" that does not start a well-formed predefined
         or numeric character reference, and a raw "<" inside a quoted attribute value. The
         preset writer emits none of these. */
     int measureXmlDepth (const void* data, size_t numBytes) noexcept;

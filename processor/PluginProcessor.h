@@ -107,7 +107,7 @@ public:
     juce::String orphanedPath, orphanedName;
 
     std::atomic<int> restoreGeneration { 0 };
-    int restoredWidth = 0;
+    std::atomic<int> restoredWidth { 0 };  // written by restores on host threads, read by the editor
     juce::String pendingMessage;  // locked; left by a failed Default write
 
     juce::String wrapperTypeName, osName, versionText;

@@ -92,29 +92,6 @@ namespace
         return text.substring (0, characters);
     }
 
-    /** True when "<?" appears anywhere after the first element opens, whatever the bytes
-        around it look like (comment, CDATA, a broken tag). juce::XmlDocument loops for ever
-        on a processing instruction followed by text inside an element ("<a><??>v"), and a
-        check that follows the markup can be led astray by markup the parser reads
-        differently. This processor's own chunks only ever hold the leading declaration. */
-    bool hasInstructionInsideRoot (const void* data, size_t size)
-    {
-        const auto* bytes = static_cast<const unsigned char*> (data);
-        const bool hasHeader = size >= 8 && std::memcmp (bytes, "VC2!", 4) == 0;
-        bool insideRoot = false;
-        for (size_t i = hasHeader ? 8 : 0; i + 1 < size; ++i)
-        {
-            if (bytes[i] != '<')
-                continue;
-            const auto next = bytes[i + 1];
-            if (next == '?' && insideRoot)
-                return true;
-            if (next != '?' && next != '!')
-                insideRoot = true;
-        }
-        return false;
-    }
-
     bool fitsChunk (const juce::MemoryBlock& block) { return block.getSize() <= hs::maxChunkBytes; }
 
     // Caps of the lean form. Even with every character escaped (at most six bytes of XML per
@@ -269,8 +246,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     // Refusals are silent and change nothing.
     if (data == nullptr || sizeInBytes < 1 || static_cast<size_t> (sizeInBytes) > hs::maxChunkBytes)
         return;
-    if (! q85p::isXmlNestingAcceptable (data, static_cast<size_t> (sizeInBytes), hs::maxNestingDepth)
-        || hasInstructionInsideRoot (data, static_cast<size_t> (sizeInBytes)))
+    if (! q85p::isXmlNestingAcceptable (data, static_cast<size_t> (sizeInBytes), hs::maxNestingDepth))
         return;
 
     auto xml = getXmlFromBinary (data, sizeInBytes);
@@ -378,7 +354,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         slotSeeder.triggerAsyncUpdate();
     }
 
-    restoredWidth = tree.getProperty (ids::windowWidth).toString().getIntValue();
+    restoredWidth.store (tree.getProperty (ids::windowWidth).toString().getIntValue());
     restoreGeneration.fetch_add (1);
 }
 

@@ -21,7 +21,7 @@ namespace
     {
         explicit Observed (PluginProcessor& p)
             : values (p.captureParameterValues()), record (p.getLoadedPresetInfo()), baseline (p.getPublishedBaseline()),
-              width (p.restoredWidth), state (p.valueTreeState.copyState().toXmlString())
+              width (p.restoredWidth.load()), state (p.valueTreeState.copyState().toXmlString())
         {
         }
 

@@ -133,6 +133,7 @@ TEST (XmlGuard, RefusesWhatTheWriterNeverEmits)
         "<a><?x?>t</a>",            // the parser would loop for ever on this one
         "<a><?pi </a></a> ?><b/></a>",
         "<a <? /> ?>><b/></a>",
+        "<Q85Tarv><P i<![CDATA[x<?8\"?>v y</Q85Tarv>", // led past the markup walk; the parser hangs
         "<a>\xc3</a>",
         "<a>\xf0<b/></a>",
         "<a>\xc0\xaf</a>",

@@ -65,7 +65,7 @@ namespace
     {
         explicit Snapshot (PluginProcessor& p)
             : values (p.captureParameterValues()), name (p.getLoadedPresetName()), path (p.getLoadedPresetPath()),
-              baseline (p.getPublishedBaseline()), generation (p.restoreGeneration.load()), width (p.restoredWidth),
+              baseline (p.getPublishedBaseline()), generation (p.restoreGeneration.load()), width (p.restoredWidth.load()),
               state (p.valueTreeState.copyState().toXmlString())
         {
         }
@@ -112,7 +112,7 @@ TEST (HostState, RoundTripIntoAFreshInstance)
     EXPECT_EQ (b.getLoadedPresetTime(), 1234567890123);
     EXPECT_EQ (b.getPublishedBaseline(), baseline);
     EXPECT_EQ (b.restoreGeneration.load(), 1);
-    EXPECT_EQ (b.restoredWidth, 900);
+    EXPECT_EQ (b.restoredWidth.load(), 900);
     EXPECT_DOUBLE_EQ (b.getExtraValue (ids::intensity).getDoubleValue(), 55.0);
     EXPECT_FALSE (b.isFreshInstance());
     EXPECT_EQ (b.abSlots.startedFrom[0], "Warm Glue");
@@ -421,7 +421,7 @@ TEST (HostState, UnknownContentTravelsWhileItFitsAndIsDroppedBeforeTheChunkOutgr
     EXPECT_EQ (q.captureParameterValues(), p.captureParameterValues());
     EXPECT_EQ (q.getLoadedPresetName(), "Long name");
     EXPECT_EQ (q.getLoadedPresetPath(), p.getLoadedPresetPath());
-    EXPECT_EQ (q.restoredWidth, 1200);
+    EXPECT_EQ (q.restoredWidth.load(), 1200);
     EXPECT_DOUBLE_EQ (q.getExtraValue (ids::intensity).getDoubleValue(), 40.0);
     EXPECT_FALSE (q.valueTreeState.state.hasProperty ("filler"));
 }
