@@ -23,6 +23,14 @@ namespace
         return Set::channelSetWithChannels (juce::Array<CT> (types));
     }
 
+    Set sixteenWithoutLfe()
+    {
+        return channels ({ CT::left, CT::right, CT::centre, CT::leftSurroundSide, CT::rightSurroundSide,
+                           CT::leftSurroundRear, CT::rightSurroundRear, CT::leftCentre, CT::rightCentre,
+                           CT::topFrontLeft, CT::topFrontRight, CT::topSideLeft, CT::topSideRight,
+                           CT::topRearLeft, CT::topRearRight, CT::topMiddle });
+    }
+
     std::vector<NamedLayout> supportedLayouts()
     {
         return {
@@ -52,14 +60,9 @@ namespace
             { "7.1.6", Set::create7point1point6(), Set::create7point1point6() },
             { "5.1.4", Set::create5point1point4(), Set::create5point1point4() },
             { "7.0.2", Set::create7point0point2(), Set::create7point0point2() },
-            { "16 channels without LFE", channels ({ CT::left, CT::right, CT::centre, CT::leftSurroundSide, CT::rightSurroundSide,
-                                                     CT::leftSurroundRear, CT::rightSurroundRear, CT::wideLeft, CT::wideRight,
-                                                     CT::topFrontLeft, CT::topFrontRight, CT::topSideLeft, CT::topSideRight,
-                                                     CT::topRearLeft, CT::topRearRight, CT::topMiddle }),
-              channels ({ CT::left, CT::right, CT::centre, CT::leftSurroundSide, CT::rightSurroundSide,
-                          CT::leftSurroundRear, CT::rightSurroundRear, CT::wideLeft, CT::wideRight,
-                          CT::topFrontLeft, CT::topFrontRight, CT::topSideLeft, CT::topSideRight,
-                          CT::topRearLeft, CT::topRearRight, CT::topMiddle }) },
+            // Only channel types a VST3 speaker arrangement can name: JUCE's hosting has no
+            // VST3 speaker for the wide channels.
+            { "16 channels without LFE", sixteenWithoutLfe(), sixteenWithoutLfe() },
         };
     }
 

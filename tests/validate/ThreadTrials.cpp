@@ -31,12 +31,19 @@ namespace
 
         std::atomic<bool> rendering { true };
         std::atomic<int> threadResets { 0 };
+        std::atomic<juce::int64> rendered { 0 };
         std::thread control ([&]
         {
             juce::Random random ((juce::int64) context.seed + 7);
+            juce::int64 last = 0;
             while (rendering.load())
             {
-                juce::Thread::sleep (5 + random.nextInt (40));
+                // At random moments, 50 to 200 ms of audio apart however fast the machine renders.
+                const auto gap = (juce::int64) (rate * (0.05 + 0.15 * random.nextDouble()));
+                while (rendering.load() && rendered.load() - last < gap)
+                    juce::Thread::sleep (1);
+                juce::Thread::sleep (random.nextInt (3));
+                last = rendered.load();
                 monitor.fence.begin();
                 instance->get().reset();
                 monitor.fence.end();
@@ -60,6 +67,7 @@ namespace
             moveGains (*instance, context.random);
             source.fill (scratch, blockSize, Material::noise);
             monitor.render (scratch, blockSize);
+            rendered.fetch_add (blockSize);
         }
         rendering = false;
         control.join();
@@ -93,10 +101,11 @@ namespace
 
                 std::atomic<bool> rendering { true };
                 std::atomic<int> changes { 0 };
+                std::atomic<juce::int64> rendered { 0 };
                 std::thread automation ([&]
                 {
                     juce::Random random ((juce::int64) context.seed + blockSize);
-                    int step = 0;
+                    juce::int64 lastSwitch = 0;
                     while (rendering.load())
                     {
                         // Gains, the info switch and anything else that is not a mode switch.
@@ -106,9 +115,11 @@ namespace
                                 HostedInstance::set (parameter, randomAutomationValue (random));
                         ++changes;
 
-                        // A mode switch now and then, at least 150 ms apart.
-                        if (++step % 150 == 0)
+                        // A mode switch now and then, a quarter of a second of audio apart
+                        // however fast the machine renders.
+                        if (rendered.load() - lastSwitch >= (juce::int64) (rate / 4))
                         {
+                            lastSwitch = rendered.load();
                             auto* target = std::array<juce::AudioProcessorParameter*, 3> { controls.bypass, controls.match, controls.flavor }[(size_t) random.nextInt (3)];
                             monitor.fence.begin();
                             HostedInstance::set (target, randomAutomationValue (random));
@@ -124,6 +135,7 @@ namespace
                     moveGains (*instance, context.random);
                     source.fill (scratch, blockSize, Material::hotMix);
                     monitor.render (scratch, blockSize);
+                    rendered.fetch_add (blockSize);
                 }
                 rendering = false;
                 automation.join();
