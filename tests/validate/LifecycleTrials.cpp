@@ -39,7 +39,7 @@ namespace
                 juce::AudioBuffer<double> scratch (instance->getNumChannels(), blockSize);
                 SignalSource source (context.seed + (std::uint32_t) i, rate, instance->getNumChannels());
                 RenderMonitor monitor (context, *instance, "instance " + juce::String (i), blockSize);
-                renderMaterial (monitor, source, scratch, blockSize * 8, blockSize, Material::hotMix, instance.get(), &context.random);
+                renderMaterial (monitor, source, scratch, blockSize * 32, blockSize, Material::hotMix, instance.get(), &context.random);
             }
             instance->release();
         }

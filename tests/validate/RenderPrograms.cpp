@@ -35,16 +35,18 @@ namespace q85validate
 
     void moveGains (HostedInstance& instance, juce::Random& random)
     {
-        for (auto* parameter : { instance.controls().drive, instance.controls().trim })
+        // DRIVE wanders over its whole range; TRIM stays within a few dB of 0, where the output
+        // comes closest to the ceiling. Now and then either jumps to an end or beyond it.
+        auto* drive = instance.controls().drive;
+        auto* trim = instance.controls().trim;
+        if (random.nextInt (16) == 0)
         {
-            if (random.nextInt (16) == 0)
-            {
-                HostedInstance::set (parameter, randomAutomationValue (random));
-                continue;
-            }
-            const auto current = juce::jlimit (0.0f, 1.0f, parameter->getValue());
-            HostedInstance::set (parameter, juce::jlimit (0.0f, 1.0f, current + (random.nextFloat() - 0.5f) * 0.1f));
+            HostedInstance::set (random.nextBool() ? drive : trim, randomAutomationValue (random));
+            return;
         }
+        const auto current = juce::jlimit (0.0f, 1.0f, drive->getValue());
+        HostedInstance::set (drive, juce::jlimit (0.0f, 1.0f, current + (random.nextFloat() - 0.5f) * 0.1f));
+        HostedInstance::set (trim, random.nextFloat() * 0.08f);
     }
 
     void setDefaults (HostedInstance& instance)

@@ -29,8 +29,8 @@ namespace q85validate
     /** Samples per segment of a plan: long enough for two blocks and two settle windows. */
     int segmentLength (double sampleRate, int blockSize, double minimumSeconds);
 
-    /** Moves DRIVE and TRIM as a host's automation does before a block: mostly small steps,
-        sometimes to the range ends and beyond them. */
+    /** Moves DRIVE and TRIM as a host's automation does before a block: DRIVE in small steps
+        over its range, TRIM near 0 dB, each sometimes to a range end or beyond it. */
     void moveGains (HostedInstance& instance, juce::Random& random);
 
     /** A normalised value for random automation: in range, at the ends, or beyond them. */

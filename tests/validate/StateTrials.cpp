@@ -142,7 +142,8 @@ namespace
                 for (auto* parameter : parameters)
                     HostedInstance::set (parameter, legalValue (*parameter, controls, random));
                 monitor.fence.end();
-                waitForBlocks (4);
+                // Long enough for the settle window, so that a part of each round is checked.
+                waitForBlocks (20);
 
                 SavedState state;
                 state.values = readValues (parameters);
