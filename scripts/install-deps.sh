@@ -13,6 +13,7 @@ packages=(
     libhwy-dev libebur128-dev python3 python3-scipy python3-numpy
     xvfb twm xauth x11-utils
     lilv-utils jalv jackd2 ardour
+    lsp-plugins-lv2 x42-plugins
 )
 
 sudo_cmd=()
