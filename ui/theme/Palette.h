@@ -25,14 +25,14 @@ public:
         replaced, RGB kept) and those derived from other entries. */
     void applyAccents (juce::Colour primary, juce::Colour secondary) noexcept;
 
-    juce::Colour& operator[] (int index) noexcept             { jassert (isPositiveAndBelow (index)); return entries[(size_t) index]; }
-    const juce::Colour& operator[] (int index) const noexcept { jassert (isPositiveAndBelow (index)); return entries[(size_t) index]; }
+    juce::Colour& operator[] (int index) noexcept             { jassert (isIndex (index)); return entries[(size_t) index]; }
+    const juce::Colour& operator[] (int index) const noexcept { jassert (isIndex (index)); return entries[(size_t) index]; }
 
     bool operator== (const Palette& other) const noexcept { return entries == other.entries; }
     bool operator!= (const Palette& other) const noexcept { return ! operator== (other); }
 
 private:
-    static bool isPositiveAndBelow (int index) noexcept { return juce::isPositiveAndBelow (index, numEntries); }
+    static bool isIndex (int index) noexcept { return juce::isPositiveAndBelow (index, numEntries); }
 
     std::array<juce::Colour, numEntries> entries;
 };
