@@ -10,7 +10,7 @@ file(GLOB_RECURSE Q85_CORE_SOURCES CONFIGURE_DEPENDS
 
 add_library(q85_core STATIC ${Q85_CORE_SOURCES})
 target_include_directories(q85_core PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
-target_link_libraries(q85_core PUBLIC q85_juce)
+target_link_libraries(q85_core PUBLIC q85_juce PRIVATE q85_fonts)
 target_compile_definitions(q85_core PRIVATE Q85_ROOT_VARIABLE="${Q85_ROOT_VARIABLE}")
 target_compile_options(q85_core PRIVATE -Wall -Wextra -Wno-unused-parameter)
 set_target_properties(q85_core PROPERTIES

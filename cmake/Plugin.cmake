@@ -43,3 +43,18 @@ include(JuceWrapperFixes)   # mends faults of JUCE 7.0.5's VST3 and LV2 wrappers
 
 set(Q85_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Q85Tarv_artefacts/$<CONFIG>/VST3/${Q85_PRODUCT_NAME}.vst3")
 set(Q85_LV2_BUNDLE "${CMAKE_BINARY_DIR}/Q85Tarv_artefacts/$<CONFIG>/LV2/${Q85_PRODUCT_NAME}.lv2")
+
+# The fonts' licence (SIL Open Font License 1.1) travels with every bundle that embeds them.
+set(Q85_STANDALONE_DIR "${CMAKE_BINARY_DIR}/Q85Tarv_artefacts/$<CONFIG>/Standalone")
+foreach(_q85_bundle IN ITEMS
+        "VST3|${Q85_VST3_BUNDLE}/Contents/Resources/Fonts"
+        "LV2|${Q85_LV2_BUNDLE}/Fonts"
+        "Standalone|${Q85_STANDALONE_DIR}/Fonts")
+    string(REPLACE "|" ";" _q85_bundle "${_q85_bundle}")
+    list(GET _q85_bundle 0 _q85_format)
+    list(GET _q85_bundle 1 _q85_folder)
+    add_custom_command(TARGET Q85Tarv_${_q85_format} POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${_q85_folder}"
+        COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${Q85_FONT_LICENCES} "${_q85_folder}"
+        VERBATIM)
+endforeach()

@@ -11,10 +11,16 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
     libhwy-dev libebur128-dev python3 python3-scipy python3-numpy
-    xvfb twm xauth x11-utils
+    xvfb twm xauth x11-utils xfonts-75dpi
     lilv-utils jalv jackd2 ardour
     lsp-plugins-lv2 x42-plugins
 )
+
+# npm fetches the fonts; a machine whose own Node.js brings npm keeps it (Debian's npm would
+# conflict with it).
+if ! command -v npm >/dev/null; then
+    packages+=(npm)
+fi
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
@@ -22,3 +28,6 @@ if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update
 "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${packages[@]}"
+
+# The embedded fonts come from the npm registry, not from the repository.
+"$(dirname "${BASH_SOURCE[0]}")/fetch-fonts.sh"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # start_display: an Xvfb display with twm for tests that open windows; no-op when one is set.
+# Returns once twm manages the screen; fails when twm does not come up (it needs xfonts-75dpi).
 
 start_display()
 {
@@ -16,9 +17,21 @@ start_display()
         [ -e "/tmp/.X11-unix/X${number}" ] && break
         sleep 0.1
     done
-    if command -v twm >/dev/null; then
-        twm >/dev/null 2>&1 &
-        Q85_TWM_PID=$!
-    fi
     trap 'kill ${Q85_TWM_PID:-} ${Q85_XVFB_PID:-} 2>/dev/null || true' EXIT
+    command -v twm >/dev/null || return 0
+
+    twm >/dev/null 2>&1 &
+    Q85_TWM_PID=$!
+    # twm is up once it has made its own windows on the root window and is still running.
+    for _ in $(seq 50); do
+        if ! kill -0 "$Q85_TWM_PID" 2>/dev/null; then
+            break
+        fi
+        if xwininfo -root -children 2>/dev/null | grep -q '^ *[1-9][0-9]* child'; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "with-display.sh: twm did not come up on $DISPLAY (is xfonts-75dpi installed?)" >&2
+    return 1
 }

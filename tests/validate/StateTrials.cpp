@@ -7,7 +7,7 @@
 // their own while this thread dispatches messages; the LV2 host makes the calls from the
 // message thread itself, with the restore under the instance's callback lock.
 
-#include "MessagePump.h"
+#include "tests/support/MessagePump.h"
 #include "RenderPrograms.h"
 
 #include <atomic>
@@ -129,7 +129,7 @@ namespace
             }
             else
             {
-                pumpMessagesUntil ([&] { return blocksRendered.load() >= target; });
+                q85test::pumpMessagesUntil ([&] { return blocksRendered.load() >= target; });
             }
         };
 
@@ -173,7 +173,7 @@ namespace
         if (fromControlThread)
         {
             std::thread control (runRounds);
-            pumpMessagesUntil ([&] { return controlDone.load(); });
+            q85test::pumpMessagesUntil ([&] { return controlDone.load(); });
             control.join();
         }
         else
@@ -200,7 +200,7 @@ namespace
                 RenderMonitor freshMonitor (context, *fresh, "fresh instance for round " + juce::String (state.round), blockSize);
                 renderMaterial (freshMonitor, quiet, silence, blockSize * 4, blockSize, Material::silence);
             }
-            pumpMessagesFor (2);
+            q85test::pumpMessagesFor (2);
             const auto freshParameters = stateParameters (*fresh);
             const auto values = readValues (freshParameters);
             context.check (sameValues (values, state.values, context.getFormat()), "the state of round " + juce::String (state.round) + " restored into a fresh instance gave "

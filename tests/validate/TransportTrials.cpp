@@ -3,7 +3,7 @@
 // late. Resets start from silence: their first 3 samples (the latency) are exactly 0; where
 // nothing may reset, they are not.
 
-#include "MessagePump.h"
+#include "tests/support/MessagePump.h"
 #include "RenderPrograms.h"
 #include "ScriptedPlayHead.h"
 

@@ -11,7 +11,7 @@ namespace juce
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
-namespace q85validate
+namespace q85test
 {
     /** Message thread: dispatches pending messages until `done` returns true, calling `between`
         after each pass (the host's own message-thread work, e.g. LV2 state calls). */
@@ -26,6 +26,15 @@ namespace q85validate
                 between();
             juce::Thread::sleep (1);
         }
+    }
+
+    /** Message thread: as pumpMessagesUntil, giving up after about this many milliseconds of
+        real time (a window server answering, say); true when `done` came true. */
+    inline bool pumpMessagesWithin (int milliseconds, const std::function<bool()>& done)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        pumpMessagesUntil ([&] { return done() || juce::Time::getMillisecondCounter() >= end; });
+        return done();
     }
 
     /** Message thread: dispatches pending messages for about this long. */
