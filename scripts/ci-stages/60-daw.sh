@@ -8,7 +8,7 @@ build="${Q85_BUILD_DIR:?}"
 # Every DAW test this stage stands for; one missing from the build fails it as well.
 expected=(daw.ardour.lv2-export daw.ardour.vst3-export daw.jalv.sets-parameter)
 
-for tool in ardour7-lua jalv jackd jack_rec jack_simple_client python3; do
+for tool in ardour7-lua gdb jalv jackd jack_rec jack_simple_client python3; do
     command -v "$tool" >/dev/null || { echo "FAILED: $tool is not installed (scripts/install-deps.sh)"; exit 1; }
 done
 
