@@ -12,7 +12,7 @@ for folder in platform processor signal presets; do
     fi
 done
 if [ "${#targets[@]}" -eq 0 ]; then
-    echo "FAILED: no concurrency tests found (a TEST whose name starts with Concurrent in tests/)"
+    echo "FAILED: no concurrency tests found (tests whose suite name contains Concurrent)"
     exit 1
 fi
 
