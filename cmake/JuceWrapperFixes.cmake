@@ -8,6 +8,13 @@
 # - LV2 (juce_LV2_Client.cpp): run() resizes its buffer to each block keeping the content, which
 #   reallocates whenever a block is longer than the one before; it is resized without keeping
 #   it (the content is copied in from the ports right after), which reuses the prepared memory.
+# - LV2 bundle (the same file writes the ttl files): what the LV2 validator refuses. Parameters
+#   carried lv2:portProperty, which belongs to ports: a toggle is a parameter whose range is
+#   atom:Bool, which JUCE's, Ardour's and jalv's hosting all show as a switch (Ardour and jalv
+#   never read the port property on a parameter), so the toggles get that range and the plug-in
+#   reports their values as atom:Bool too; doap:maintainer and doap:release need the plug-in to
+#   be a doap:Project; the presets' state key was never declared; the UI listed ui:noUserResize,
+#   a feature, as extension data, and opts:interface, extension data, as an optional feature.
 # When the installed JUCE no longer has the faulty lines, its own sources are used unchanged.
 #
 # Expects _q85_juce_client (the juce_audio_plugin_client module folder) and the Q85Tarv_VST3 and
@@ -55,14 +62,101 @@ else()
     message(STATUS "JUCE's VST3 channel remapping differs from 7.0.5: built unchanged")
 endif()
 
+# The same for texts that hold backslashes (C++ string literals), which a macro's arguments would
+# turn into the characters they escape: a function takes them as they are.
+function(_q85_mend_literally text_var ok_var from to)
+    string(FIND "${${text_var}}" "${from}" at)
+    if(at EQUAL -1)
+        set(${ok_var} FALSE PARENT_SCOPE)
+    else()
+        string(REPLACE "${from}" "${to}" mended "${${text_var}}")
+        set(${text_var} "${mended}" PARENT_SCOPE)
+    endif()
+endfunction()
+
 # LV2: the wrapper source is included relatively, so the copy replaces the wrapper's source in
 # the interface library that hands it to the LV2 target.
 set(_q85_lv2_client "${_q85_juce_client}/LV2/juce_LV2_Client.cpp")
 file(READ "${_q85_lv2_client}" _q85_lv2_text)
+string(REPLACE "\r\n" "\n" _q85_lv2_text "${_q85_lv2_text}")   # its lines end in CR LF
 set(_q85_lv2_ok TRUE)
 _q85_mend(_q85_lv2_text _q85_lv2_ok
     "audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), true, false, true);"
     "audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), false, false, true);")
+
+# The bundle's ttl files, mended as one: a partial mend would leave a bundle nobody checked.
+set(_q85_ttl_text "${_q85_lv2_text}")
+set(_q85_ttl_ok TRUE)
+_q85_mend_literally(_q85_ttl_text _q85_ttl_ok
+    [==["\tlv2:portProperty lv2:enumeration " << (param.isBoolean() ? ", lv2:toggled " : "") << ";\n"]==]
+    [==[/* scale points only: lv2:portProperty belongs to ports */]==])
+_q85_mend_literally(_q85_ttl_text _q85_ttl_ok
+    [==[os << "\trdfs:range atom:Float ;\n";]==]
+    [==[os << (param.isBoolean() ? "\trdfs:range atom:Bool ;\n" : "\trdfs:range atom:Float ;\n");]==])
+_q85_mend_literally(_q85_ttl_text _q85_ttl_ok
+    [==[                lv2_atom_forge_float (forge, [&]
+                {
+                    if (auto* rangedParam = dynamic_cast<const RangedAudioParameter*> (&param))
+                        return rangedParam->convertFrom0to1 (rangedParam->getValue());
+
+                    return param.getValue();
+                }());
+]==]
+    [==[                // A value of the type the bundle gives the parameter's range.
+                if (param.isBoolean())
+                {
+                    lv2_atom_forge_bool (forge, param.getValue() >= 0.5f);
+                }
+                else
+                {
+                    lv2_atom_forge_float (forge, [&]
+                    {
+                        if (auto* rangedParam = dynamic_cast<const RangedAudioParameter*> (&param))
+                            return rangedParam->convertFrom0to1 (rangedParam->getValue());
+
+                        return param.getValue();
+                    }());
+                }
+]==])
+_q85_mend_literally(_q85_ttl_text _q85_ttl_ok
+    [==["lv2:Plugin"
+             #endif
+              " ;\n"]==]
+    [==["lv2:Plugin"
+             #endif
+              " , doap:Project ;\n"]==])
+_q85_mend_literally(_q85_ttl_text _q85_ttl_ok
+    [==["\tstate:state [ <" << JucePluginLV2UriProgram << "> \"" << i << "\"^^xsd:int ; ] .\n"
+                  "\n";
+        }
+]==]
+    [==["\tstate:state [ <" << JucePluginLV2UriProgram << "> \"" << i << "\"^^xsd:int ; ] .\n"
+                  "\n";
+        }
+
+        if (proc.getNumPrograms() > 0)
+            os << "<" << JucePluginLV2UriProgram << ">\n"
+                  "\ta <http://www.w3.org/1999/02/22-rdf-syntax-ns#Property> ;\n"
+                  "\trdfs:label \"Program\" ;\n"
+                  "\trdfs:comment \"The index of the program a preset selects.\" ;\n"
+                  "\trdfs:range xsd:int .\n"
+                  "\n";
+]==])
+_q85_mend_literally(_q85_ttl_text _q85_ttl_ok
+    [==[              "\t\tui:noUserResize ,\n" // resize and noUserResize are always present in the extension data array
+]==]
+    "")
+_q85_mend_literally(_q85_ttl_text _q85_ttl_ok
+    [==["\t\t" << resizeFeatureString << " ,\n"
+              "\t\topts:interface ,\n"
+]==]
+    [==["\t\t" << resizeFeatureString << " ,\n"
+]==])
+if(_q85_ttl_ok)
+    set(_q85_lv2_text "${_q85_ttl_text}")
+else()
+    message(STATUS "JUCE's LV2 manifest writer differs from 7.0.5: the bundle's ttl files are written unchanged")
+endif()
 get_target_property(_q85_lv2_sources juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
 list(FILTER _q85_lv2_sources INCLUDE REGEX "juce_audio_plugin_client_LV2\\.cpp$")
 if(_q85_lv2_ok AND _q85_lv2_sources)

@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "presets/XmlGuard.h"
 #include "processor/PluginIdentity.h"
 
 namespace q85p
@@ -14,10 +15,29 @@ namespace
     const juce::String globalsName = juce::String (identity::productName) + "_Globals";
     constexpr const char* settingsSuffix = "settings";
 
-    // A fresh properties object on the shared file; it reads the file as it is made.
+    // Far beyond any favourites list; a larger file is not one of ours.
+    constexpr juce::int64 largestSettingsFileBytes = 16 * 1024 * 1024;
+
+    // The parser hands back a document cut short as far as it got, so a cut file would read as
+    // the keys before the cut, and a write would replace it with only those. Missing and empty
+    // files hold nothing and pass.
+    bool holdsNothingOrAWholeDocument (const juce::File& file)
+    {
+        if (! file.existsAsFile() || file.getSize() == 0)
+            return true;
+        juce::MemoryBlock bytes;
+        return platform::readWholeFile (file, largestSettingsFileBytes, bytes)
+            && isWholeXmlDocument (bytes.getData(), bytes.getSize());
+    }
+
+    // A fresh properties object on the shared file; it reads the file as it is made. Null when
+    // the file is there but cut short: it then reads as empty and is never written over.
     std::unique_ptr<juce::PropertiesFile> openGlobalSettings()
     {
-        return std::make_unique<juce::PropertiesFile> (getGlobalSettingsFile(), getGlobalSettingsOptions());
+        const auto file = getGlobalSettingsFile();
+        if (! holdsNothingOrAWholeDocument (file))
+            return nullptr;
+        return std::make_unique<juce::PropertiesFile> (file, getGlobalSettingsOptions());
     }
 
     // A file that is there but did not load would be replaced by one holding only the keys set
@@ -32,7 +52,8 @@ namespace
 
     int readSwitch (const char* key, int fallback)
     {
-        const int value = openGlobalSettings()->getIntValue (key, fallback);
+        const auto settings = openGlobalSettings();
+        const int value = settings != nullptr ? settings->getIntValue (key, fallback) : fallback;
         return value == 0 || value == 1 ? value : fallback;
     }
 }
@@ -65,13 +86,14 @@ juce::File getGlobalSettingsFile()
 
 juce::String readGlobalSetting (const char* key, const juce::String& fallback)
 {
-    return openGlobalSettings()->getValue (key, fallback);
+    const auto settings = openGlobalSettings();
+    return settings != nullptr ? settings->getValue (key, fallback) : fallback;
 }
 
 bool writeGlobalSetting (const char* key, const juce::String& value)
 {
     auto settings = openGlobalSettings();
-    if (! isSafeToWrite (*settings))
+    if (settings == nullptr || ! isSafeToWrite (*settings))
         return false; // nothing was set, so the destructor saves nothing either
 
     settings->setValue (key, value);

@@ -25,7 +25,8 @@ namespace q85p
     /** The file getGlobalSettingsOptions describes. */
     juce::File getGlobalSettingsFile();
 
-    /** A stored text, or the fallback when the file or the key is missing or unreadable. */
+    /** A stored text, or the fallback when the file or the key is missing or unreadable (a
+        file cut short counts as unreadable, whatever it holds before the cut). */
     juce::String readGlobalSetting (const char* key, const juce::String& fallback);
 
     /** Stores one value and saves at once. Refused (false) when a settings file exists that

@@ -92,15 +92,10 @@ std::unique_ptr<juce::XmlElement> parsePresetBytes (const void* data, size_t num
 {
     if (data == nullptr || numBytes == 0 || numBytes > (size_t) largestPresetFileBytes)
         return nullptr;
-    // A text shorter than the header says is a truncated file: the parser would take the
-    // part that is there, and a file cut inside its root's start tag would load as an empty
-    // preset that resets every parameter.
-    const auto* bytes = static_cast<const juce::uint8*> (data);
-    if (numBytes > 8 && juce::ByteOrder::littleEndianInt (bytes) == juce::ByteOrder::littleEndianInt ("VC2!")
-        && (juce::uint64) juce::ByteOrder::littleEndianInt (bytes + 4) > (juce::uint64) (numBytes - 8))
-        return nullptr;
-
-    if (measureXmlDepth (data, numBytes) > deepestPresetXml)
+    // A truncated file (shorter than its header says, or with a text that stops inside its
+    // root) would parse as far as it goes, and a file cut inside its root's start tag would
+    // load as an empty preset that resets every parameter.
+    if (! isWholeXmlDocument (data, numBytes) || measureXmlDepth (data, numBytes) > deepestPresetXml)
         return nullptr;
     return juce::AudioProcessor::getXmlFromBinary (data, (int) numBytes);
 }

@@ -75,13 +75,15 @@ namespace
         return false;
     }
 
-    // The index just after the first occurrence of the terminator at or after from, or n.
-    size_t skipPast (const Byte* p, size_t n, size_t from, const char* terminator) noexcept
+    // The index just after the first occurrence of the terminator at or after from, or n when
+    // the text ends first (then `unterminated` is set).
+    size_t skipPast (const Byte* p, size_t n, size_t from, const char* terminator, bool& unterminated) noexcept
     {
         const size_t length = std::strlen (terminator);
         for (size_t i = from; i + length <= n; ++i)
             if (std::memcmp (p + i, terminator, length) == 0)
                 return i + length;
+        unterminated = true;
         return n;
     }
 
@@ -129,17 +131,24 @@ namespace
         return i + 1 - at;
     }
 
-    int measureText (const Byte* p, size_t n) noexcept
+    struct Measure
+    {
+        int deepest = refused;
+        bool whole = false;   // the root element opened and closed, nothing left open at the end
+    };
+
+    Measure measureText (const Byte* p, size_t n) noexcept
     {
         if (! isValidUtf8 (p, n))
-            return refused;
+            return {};
         if (containsIgnoringCase (p, n, "<!doctype") || containsIgnoringCase (p, n, "<!entity"))
-            return refused;
+            return {};
 
         enum class State { text, tag, quoted };
         State state = State::text;
         Byte quote = 0;
         int depth = 0, deepest = 0;
+        bool unterminated = false;
 
         for (size_t i = 0; i < n;)
         {
@@ -149,7 +158,7 @@ namespace
             {
                 const size_t length = characterReferenceLength (p, n, i);
                 if (length == 0)
-                    return refused;
+                    return {};
                 i += length;
                 continue;
             }
@@ -159,7 +168,7 @@ namespace
                 // The writer escapes "<" in values; a raw one could start a tag the parser
                 // sees while the count still thinks it is inside the value.
                 if (c == '<')
-                    return refused;
+                    return {};
                 if (c == quote)
                     state = State::tag;
                 ++i;
@@ -170,29 +179,29 @@ namespace
             {
                 if (startsWithAt (p, n, i, "<!--", false))
                 {
-                    i = skipPast (p, n, i + 4, "-->");
+                    i = skipPast (p, n, i + 4, "-->", unterminated);
                 }
                 else if (startsWithAt (p, n, i, "<![CDATA[", false))
                 {
-                    i = skipPast (p, n, i + 9, "]]>");
+                    i = skipPast (p, n, i + 9, "]]>", unterminated);
                     state = State::text;
                 }
                 else if (startsWithAt (p, n, i, "<!", false))
                 {
-                    return refused;
+                    return {};
                 }
                 else if (startsWithAt (p, n, i, "<?", false))
                 {
                     // Only before the first element: inside one, an instruction followed by
                     // text sends the parser round the same characters for ever.
                     if (deepest > 0)
-                        return refused;
-                    i = skipPast (p, n, i + 2, "?>");
+                        return {};
+                    i = skipPast (p, n, i + 2, "?>", unterminated);
                 }
                 else if (startsWithAt (p, n, i, "</", false))
                 {
                     depth = std::max (0, depth - 1);
-                    i = skipPast (p, n, i + 2, ">");
+                    i = skipPast (p, n, i + 2, ">", unterminated);
                     state = State::text;
                 }
                 else
@@ -231,7 +240,7 @@ namespace
             ++i;
         }
 
-        return deepest;
+        return { deepest, deepest > 0 && depth == 0 && state == State::text && ! unterminated };
     }
 
     // "<?" anywhere after the first element opens, whatever the bytes around it look like
@@ -255,36 +264,65 @@ namespace
     }
 }
 
+namespace
+{
+    // The text the parser is given, and whether the bytes hold less than their header says.
+    struct TextSpan
+    {
+        const Byte* text = nullptr;
+        size_t size = 0;
+        bool shorterThanHeader = false;
+    };
+
+    TextSpan findText (const void* data, size_t numBytes) noexcept
+    {
+        const auto* p = static_cast<const Byte*> (data);
+        size_t start = 0, end = numBytes;
+        bool shorter = false;
+
+        // The binary layout: the parser is given at most the length the header names.
+        if (numBytes >= 8 && std::memcmp (p, "VC2!", 4) == 0)
+        {
+            const std::uint32_t length = (std::uint32_t) p[4] | ((std::uint32_t) p[5] << 8)
+                                       | ((std::uint32_t) p[6] << 16) | ((std::uint32_t) p[7] << 24);
+            start = 8;
+            end = 8 + std::min ((size_t) length, numBytes - 8);
+            shorter = (size_t) length > numBytes - 8;
+        }
+
+        // The parser's text ends at the first 0 byte.
+        const auto* zero = static_cast<const Byte*> (std::memchr (p + start, 0, end - start));
+        if (zero != nullptr)
+            end = (size_t) (zero - p);
+
+        return { p + start, end - start, shorter };
+    }
+
+    Measure measure (const TextSpan& span) noexcept
+    {
+        if (hasInstructionInsideRoot (span.text, span.size))
+            return {};
+        return measureText (span.text, span.size);
+    }
+}
+
 int measureXmlDepth (const void* data, size_t numBytes) noexcept
 {
     if (data == nullptr)
         return 0;
-
-    const auto* p = static_cast<const Byte*> (data);
-    size_t start = 0, end = numBytes;
-
-    // The binary layout: the parser is given at most the length the header names.
-    if (numBytes >= 8 && std::memcmp (p, "VC2!", 4) == 0)
-    {
-        const std::uint32_t length = (std::uint32_t) p[4] | ((std::uint32_t) p[5] << 8)
-                                   | ((std::uint32_t) p[6] << 16) | ((std::uint32_t) p[7] << 24);
-        start = 8;
-        end = 8 + std::min ((size_t) length, numBytes - 8);
-    }
-
-    // The parser's text ends at the first 0 byte.
-    const auto* zero = static_cast<const Byte*> (std::memchr (p + start, 0, end - start));
-    if (zero != nullptr)
-        end = (size_t) (zero - p);
-
-    if (hasInstructionInsideRoot (p + start, end - start))
-        return std::numeric_limits<int>::max();
-
-    return measureText (p + start, end - start);
+    return measure (findText (data, numBytes)).deepest;
 }
 
 bool isXmlNestingAcceptable (const void* data, size_t numBytes, int maximumDepth) noexcept
 {
     return measureXmlDepth (data, numBytes) <= maximumDepth;
+}
+
+bool isWholeXmlDocument (const void* data, size_t numBytes) noexcept
+{
+    if (data == nullptr)
+        return false;
+    const auto span = findText (data, numBytes);
+    return ! span.shorterThanHeader && measure (span).whole;
 }
 }

@@ -2,9 +2,10 @@
 
 #include <cstddef>
 
-// The guard every untrusted XML (a preset file, a host state chunk) passes before it reaches
-// juce::XmlDocument, whose recursion a hostile file could otherwise drive off the stack. It
-// runs on the raw bytes, on any thread, with no allocation.
+// The guard every untrusted XML (a preset file, a host state chunk, the settings file) passes
+// before it reaches juce::XmlDocument, whose recursion a hostile file could otherwise drive off
+// the stack and which returns a truncated document as far as it got. It runs on the raw bytes,
+// on any thread, with no allocation.
 namespace q85p
 {
     /** The deepest element nesting the parser could reach on these bytes. When the bytes
@@ -23,4 +24,10 @@ namespace q85p
 
     /** measureXmlDepth (data, numBytes) <= maximumDepth. */
     bool isXmlNestingAcceptable (const void* data, size_t numBytes, int maximumDepth) noexcept;
+
+    /** False for text cut short, which the parser would hand back as far as it got without an
+        error: bytes shorter than their binary header says, or a text that ends before its
+        root element closes or inside a tag, comment, CDATA section or instruction. Also false
+        for everything measureXmlDepth refuses. Text after the root's end is not looked at. */
+    bool isWholeXmlDocument (const void* data, size_t numBytes) noexcept;
 }

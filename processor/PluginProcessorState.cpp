@@ -248,6 +248,10 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
     if (! q85p::isXmlNestingAcceptable (data, static_cast<size_t> (sizeInBytes), hs::maxNestingDepth))
         return;
+    // A chunk cut short would parse as far as it goes: cut inside the root's start tag, it
+    // would reset every parameter and forget the loaded preset.
+    if (! q85p::isWholeXmlDocument (data, static_cast<size_t> (sizeInBytes)))
+        return;
 
     auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || xml->getTagName() != ids::stateType)

@@ -10,4 +10,4 @@ cmake --build "$build" --parallel "$(nproc)"
 # JUCE keeps a few process-lifetime singletons; leaks are not what this stage looks for.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900
+ctest --test-dir "$build" --no-tests=error --output-on-failure --parallel "$(nproc)" --timeout 900

@@ -12,8 +12,8 @@ for folder in platform processor signal presets; do
     fi
 done
 if [ "${#targets[@]}" -eq 0 ]; then
-    echo "no concurrency tests"
-    exit 0
+    echo "FAILED: no concurrency tests found (tests whose suite name contains Concurrent)"
+    exit 1
 fi
 
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ85_SANITIZE=thread \

@@ -63,6 +63,14 @@ end
 
 local drive = control ("vt_q85_drive_s", "Drive")
 local trim = control ("vt_q85_trim_s", "Trim")
+
+-- The toggles are switches to Ardour (LV2: parameters whose range is atom:Bool).
+for _, toggle in ipairs ({ { "vt_q85_bypass_btn", "Bypass" }, { "vt_q85_match_btn", "Match" },
+                           { "vt_q85_dumpinfo_btn", "InfoDump" } }) do
+    if not control (toggle[1], toggle[2]):desc ().toggled then
+        error ("Ardour shows " .. toggle[2] .. " of the " .. format .. " plug-in as no switch")
+    end
+end
 print (string.format ("%s: DRIVE control '%s' %g..%g, TRIM control '%s' %g..%g", format,
                       drive:name (), drive:lower (), drive:upper (), trim:name (), trim:lower (), trim:upper ()))
 

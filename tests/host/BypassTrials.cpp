@@ -22,14 +22,17 @@ namespace
             || ! context.check (pluginBypass != nullptr, "no parameter named \"Bypass\""))
             return;
 
-        // VST3: the host's bypass is the plug-in's parameter itself. LV2: the host switches the
-        // lv2:enabled port, and the plug-in reports its Bypass parameter back.
+        // VST3: the host's bypass is the plug-in's parameter itself, in the plug-in's words.
+        // LV2: the host switches the lv2:enabled port, the plug-in reports its Bypass parameter
+        // back, and the host words the toggle itself.
         for (const bool bypassed : { true, false, true })
         {
             hostBypass->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
             processSilence (*instance, 2, blockSize);
-            context.checkEqual (juce::String ("plug-in Bypass after the host ") + (bypassed ? "bypassed" : "re-enabled"),
-                                bypassed ? "ON" : "OFF", pluginBypass->getCurrentValueAsText());
+            const auto what = juce::String ("plug-in Bypass after the host ") + (bypassed ? "bypassed" : "re-enabled");
+            context.checkNear (what, bypassed ? 1.0 : 0.0, pluginBypass->getValue(), 1.0e-6);
+            context.checkEqual (what + " as text", format == Format::vst3 ? (bypassed ? "ON" : "OFF") : (bypassed ? "On" : "Off"),
+                                pluginBypass->getCurrentValueAsText());
         }
         instance->releaseResources();
     }

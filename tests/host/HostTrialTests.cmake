@@ -18,6 +18,7 @@ if(NOT q85_status EQUAL 0)
     return()
 endif()
 
+set(q85_registered 0)
 string(REGEX MATCHALL "[^\n]+" q85_lines "${q85_listed}")
 foreach(q85_line IN LISTS q85_lines)
     if(NOT q85_line MATCHES "^([a-z0-9]+) ([^ ]+)$")
@@ -31,4 +32,13 @@ foreach(q85_line IN LISTS q85_lines)
         --trial "${q85_trial}" --output-dir "${Q85_HOST_OUTPUT_DIR}")
     set_tests_properties("${q85_name}" PROPERTIES LABELS host TIMEOUT 180
         ENVIRONMENT "TMPDIR=${Q85_HOST_SANDBOX_DIR}")
+    math(EXPR q85_registered "${q85_registered} + 1")
 endforeach()
+
+# A program that lists no trial would leave the host label with nothing to run: this test runs
+# the listing again and passes only when it names a trial, so the omission fails instead.
+if(q85_registered EQUAL 0)
+    add_test(host.trials-listed "${Q85_HOST_PROGRAM}" --list)
+    set_tests_properties(host.trials-listed PROPERTIES LABELS host
+        PASS_REGULAR_EXPRESSION "(^|\n)[a-z0-9]+ [^ \n]+")
+endif()

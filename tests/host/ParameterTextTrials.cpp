@@ -30,15 +30,15 @@ namespace
     };
 
     // An LV2 host parses and formats numbers itself over the range in the bundle and keeps the
-    // value it sent (the plug-in reports back only changes of its own); the toggles' texts come
-    // from the bundle's scale points. Bypass is left out: an LV2 host bypasses through the
-    // lv2:enabled port, see the host-bypass trial.
+    // value it sent (the plug-in reports back only changes of its own); a toggle, a parameter
+    // whose range is atom:Bool, it shows as its own "On" or "Off". Bypass is left out: an LV2
+    // host bypasses through the lv2:enabled port, see the host-bypass trial.
     const TextCase lv2Cases[] = {
         { "Drive",  "12",    0.0f, "12" },
         { "Drive",  "",      1.0f, "18" },
         { "Trim",   "6",     0.0f, "6" },
-        { "Match",  "ON",    0.0f, "ON" },
-        { "Match",  "",      0.0f, "OFF" },
+        { "Match",  "1",     0.0f, "On" },
+        { "Match",  "",      0.0f, "Off" },
     };
 
     void checkParameterText (TrialContext& context)

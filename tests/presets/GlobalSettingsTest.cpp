@@ -86,6 +86,44 @@ TEST (GlobalSettings, AnUnreadableFileIsNeverReplacedByAOneKeyFile)
     EXPECT_EQ (file.loadFileAsString(), damaged);
 }
 
+// A settings file cut short anywhere (a full disk, another program's crash while writing it)
+// reads as unreadable, not as the keys before the cut, and is never written over: a write would
+// replace it with those keys alone. Only a cut in the white space after the root reads in full.
+TEST (GlobalSettings, EveryPrefixOfASavedFileReadsAsUnreadableAndStaysAsItIs)
+{
+    const auto file = getGlobalSettingsFile();
+    writeSettingsFile (file, { { settingsKeys::tooltips, "1" }, { settingsKeys::mouseWheel, "0" },
+                               { settingsKeys::favourites, "A/x.Q85Preset\nB/y.Q85Preset" } });
+    juce::MemoryBlock full;
+    ASSERT_TRUE (file.loadFileAsData (full));
+    const juce::String text (static_cast<const char*> (full.getData()), full.getSize());
+    const auto wholeFrom = (size_t) text.indexOf ("</PROPERTIES>") + 13;
+    ASSERT_GT (wholeFrom, 13u);
+
+    std::vector<size_t> misread;
+    for (size_t length = 1; length < full.getSize(); ++length)
+    {
+        const juce::MemoryBlock prefix (full.getData(), length);
+        ASSERT_TRUE (file.replaceWithData (prefix.getData(), prefix.getSize()));
+        const bool whole = length >= wholeFrom;
+        const bool readsInFull = readTooltipSwitch() == 1 && readMouseWheelSwitch() == 0
+                              && readGlobalSetting (settingsKeys::favourites, {}) == "A/x.Q85Preset\nB/y.Q85Preset";
+        const bool readsAsEmpty = readTooltipSwitch() == 0 && readMouseWheelSwitch() == 1
+                               && readGlobalSetting (settingsKeys::favourites, "none") == "none";
+        if (whole ? ! readsInFull : ! readsAsEmpty)
+            misread.push_back (length);
+        if (! whole)
+        {
+            EXPECT_FALSE (storeTooltipSwitch (false)) << length;
+            EXPECT_FALSE (writeGlobalSetting (settingsKeys::favourites, "C/z.Q85Preset")) << length;
+            juce::MemoryBlock after;
+            ASSERT_TRUE (file.loadFileAsData (after));
+            EXPECT_TRUE (after == prefix) << length;
+        }
+    }
+    EXPECT_EQ (misread, std::vector<size_t> {}) << "prefix lengths read as something else (of " << full.getSize() << " bytes)";
+}
+
 TEST (GlobalSettings, AFolderInThePlaceOfTheFileRefusesWrites)
 {
     ASSERT_TRUE (getGlobalSettingsFile().createDirectory());

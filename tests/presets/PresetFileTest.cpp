@@ -302,6 +302,58 @@ TEST (PresetFileRead, TruncatedFilesNeverLoadHalfAPreset)
     }
 }
 
+// A preset as the writer saves it, cut anywhere: as a file that lost its end, and as a whole
+// file written around a text that was already cut (its header names the cut length). Neither
+// may load; the parser alone would hand back the part before the cut.
+TEST (PresetFileRead, EveryPrefixOfASavedPresetIsRefused)
+{
+    const auto folder = makeFolder ("prefixes");
+    const auto saved = folder.getChildFile ("Kick hard.Q85Preset");
+    PresetSnapshot s;
+    s.note = utf8 ("A note with \"quotes\" & <brackets> \xe2\x80\x94");
+    s.tags = { "warm", "dark" };
+    s.values = { { "vt_q85_drive_s", 9.0f }, { "vt_q85_flavor_s", 2.0f }, { "vt_q85_trim_s", 4.5f } };
+    s.extras = { { "vt_q85_intensity_s", "33.5" } };
+    ASSERT_TRUE (writePresetFile (saved, s, nullptr, true));
+    const auto full = readBytes (saved);
+    const std::string text (static_cast<const char*> (full.getData()) + 8, full.getSize() - 9);
+    ASSERT_EQ (text.back(), '>');
+
+    const auto file = folder.getChildFile ("cut.Q85Preset");
+    std::vector<size_t> loaded;
+    auto tryBytes = [&] (const juce::MemoryBlock& bytes, size_t length)
+    {
+        writeBytes (file, bytes);
+        auto snapshot = sentinelSnapshot();
+        if (loadPresetFile (file, snapshot) || snapshot.name != "untouched" || snapshot.values.size() != 1)
+            loaded.push_back (length);
+    };
+
+    // Only the 0 byte at the end may go: the header's length still names the whole text.
+    for (size_t length = 0; length < full.getSize() - 1; ++length)
+        tryBytes (juce::MemoryBlock (full.getData(), length), length);
+    EXPECT_EQ (loaded, std::vector<size_t> {}) << "file prefixes (bytes) that loaded";
+
+    loaded.clear();
+    for (size_t length = 0; length < text.size(); ++length)
+    {
+        juce::MemoryBlock bytes;
+        juce::MemoryOutputStream out (bytes, false);
+        out.write ("VC2!", 4);
+        out.writeInt ((int) length);
+        out.write (text.data(), length);
+        out.writeByte (0);
+        out.flush();
+        tryBytes (bytes, length);
+    }
+    EXPECT_EQ (loaded, std::vector<size_t> {}) << "texts cut before the header was written (text bytes) that loaded";
+
+    PresetSnapshot back;
+    writeBytes (file, juce::MemoryBlock (full.getData(), full.getSize() - 1));
+    ASSERT_TRUE (loadPresetFile (file, back));
+    EXPECT_EQ (back.values, s.values);
+}
+
 TEST (PresetFileRead, LongNotesAreCutToTheirFirst800Characters)
 {
     const auto file = makeFolder ("note").getChildFile ("n.Q85Preset");

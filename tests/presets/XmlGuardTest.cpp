@@ -205,6 +205,50 @@ TEST (XmlGuard, CountsOnlyTheTextTheHeaderNames)
     EXPECT_EQ (measureXmlDepth (afterZero, sizeof (afterZero) - 1), 1);
 }
 
+// Where a cut text can end, and the texts that look cut but are whole.
+TEST (XmlGuard, TellsAWholeDocumentFromOneCutShort)
+{
+    struct Case { const char* text; bool whole; };
+    const Case cases[] {
+        { "<a/>", true },
+        { "<a></a>", true },
+        { "<?xml version=\"1.0\"?> <a x=\"1\"><b/><!-- c --><![CDATA[d]]>e</a>", true },
+        { "<a/> \n", true },                         // white space after the root
+        { "<a><b/></a><!-- after -->", true },
+        { "", false },
+        { "<?xml version=\"1.0\"?> ", false },      // no root at all
+        { "<?xml version=\"1.0\"?> <a", false },    // inside the root's start tag
+        { "<a x=\"1", false },                       // inside a value
+        { "<a x=\"1\"", false },
+        { "<a x=\"1\"/", false },
+        { "<a>", false },                             // the root never closes
+        { "<a><b/>", false },
+        { "<a><b>text", false },
+        { "<a><b></b", false },                       // inside a closing tag
+        { "<a><b></b></a", false },
+        { "<a><!-- c", false },                       // inside a comment
+        { "<a><![CDATA[d", false },                   // inside CDATA
+        { "<?xml version", false },                   // inside the declaration
+        { "<a/><b", false },                          // a second element cut short
+        { "<!DOCTYPE a><a/>", false },                // refused by the guard anyway
+    };
+    for (const auto& c : cases)
+    {
+        const juce::String text (c.text);
+        EXPECT_EQ (isWholeXmlDocument (text.toRawUTF8(), text.getNumBytesAsUTF8()), c.whole) << c.text;
+    }
+
+    // The binary layout: the header's length must be there in full; the closing 0 byte may go.
+    const auto bytes = presettest::presetBytes ("<a><b/></a>");
+    EXPECT_TRUE (isWholeXmlDocument (bytes.getData(), bytes.getSize()));
+    EXPECT_TRUE (isWholeXmlDocument (bytes.getData(), bytes.getSize() - 1));
+    EXPECT_FALSE (isWholeXmlDocument (bytes.getData(), bytes.getSize() - 2));
+    EXPECT_FALSE (isWholeXmlDocument (bytes.getData(), 8));
+    EXPECT_FALSE (isWholeXmlDocument (nullptr, 0));
+    const auto cut = presettest::presetBytes ("<a><b/></");
+    EXPECT_FALSE (isWholeXmlDocument (cut.getData(), cut.getSize()));
+}
+
 // A small deterministic fuzz of fragments known to confuse counts: whatever the guard lets
 // through must parse no deeper than it said.
 TEST (XmlGuard, NeverCountsLessThanTheParserNests)

@@ -1,6 +1,7 @@
 // The calls other threads make into a rendering signal path: parameter changes with the MATCH
 // capture, snap, link, meter-reset and host reset requests, and the readouts the editor polls.
-// Meant to run under ThreadSanitizer, which reports any value shared without an atomic.
+// Meant to run under ThreadSanitizer, which reports any value shared without an atomic; without
+// it, what the audio thread renders must still be finite and within the ceiling.
 
 #include "SignalPathProbe.h"
 #include "support/ManualClock.h"
@@ -15,17 +16,27 @@ TEST (ConcurrentSignalPath, ControlThreadsAndAReaderRunWhileTheAudioThreadRender
     auto p = makeProcessor (juce::AudioChannelSet::create5point1(), 48000.0, 256);
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
+    OutputWatch watch;
 
     std::thread audio ([&] {
-        auto buffer = noise (6, 256, 0.5);
+        const auto input = noise (6, 256, 0.5);
+        juce::AudioBuffer<double> buffer (6, 256);
         juce::AudioBuffer<float> floats (6, 256);
         juce::MidiBuffer midi;
         while (running.load() || blocks.load() < 200)
         {
             if (blocks.load() % 2 == 0)
+            {
+                buffer.makeCopyOf (input, true);
                 p->processBlock (buffer, midi);
+                watch.look (buffer);
+            }
             else
+            {
+                floats.makeCopyOf (input, true);
                 p->processBlock (floats, midi);
+                watch.look (floats);
+            }
             clock.advanceMilliseconds (256.0 / 48.0);
             blocks.fetch_add (1);
         }
@@ -62,6 +73,9 @@ TEST (ConcurrentSignalPath, ControlThreadsAndAReaderRunWhileTheAudioThreadRender
     reader.join();
     running = false;
     audio.join();
-    EXPECT_GE (blocks.load(), 200);
     juce::ignoreUnused (sink);
+    EXPECT_EQ (watch.nonFinite, 0);
+    EXPECT_EQ (watch.overCeiling, 0);
+    EXPECT_GT (watch.peak, 0.01) << "the audio thread rendered silence";
+    EXPECT_TRUE (std::isfinite (p->readouts.read().truePeak));
 }

@@ -1,7 +1,8 @@
 // The host state saved and restored on a host thread while the audio thread renders and the
 // message thread seeds the A/B slots and reads the readouts, as a host's session save or undo
 // meets playback. Meant to run under ThreadSanitizer, which reports any value shared without an
-// atomic or the processor lock.
+// atomic or the processor lock; without it, what the audio thread renders must still be finite
+// and within the ceiling.
 
 #include "SignalPathProbe.h"
 #include "support/ManualClock.h"
@@ -16,17 +17,17 @@ TEST (ConcurrentStateWhileRendering, AHostThreadSavesAndRestoresWhileTheAudioThr
     auto p = makeProcessor (juce::AudioChannelSet::stereo(), 48000.0, 128);
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
+    OutputWatch watch;
 
     std::thread audio ([&] {
-        auto buffer = noise (2, 128, 0.9);
+        const auto input = noise (2, 128, 0.9);
+        juce::AudioBuffer<double> block (2, 128);
         juce::MidiBuffer midi;
         while (running.load() || blocks.load() < 200)
         {
-            auto block = buffer;
+            block.makeCopyOf (input, true);
             p->processBlock (block, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int k = 0; k < block.getNumSamples(); ++k)
-                    ASSERT_TRUE (std::isfinite (block.getSample (ch, k)));
+            watch.look (block);
             clock.advanceMilliseconds (128.0 / 48.0);
             blocks.fetch_add (1);
         }
@@ -77,5 +78,7 @@ TEST (ConcurrentStateWhileRendering, AHostThreadSavesAndRestoresWhileTheAudioThr
     EXPECT_EQ (p->restoreGeneration.load(), rounds);
     EXPECT_FLOAT_EQ (p->valueTreeState.getRawParameterValue (ids::drive)->load(), 2.0f);
     EXPECT_FLOAT_EQ (p->valueTreeState.getRawParameterValue (ids::bypass)->load(), 1.0f);
-    EXPECT_GE (blocks.load(), 200);
+    EXPECT_EQ (watch.nonFinite, 0);
+    EXPECT_EQ (watch.overCeiling, 0);
+    EXPECT_GT (watch.peak, 0.01) << "the audio thread rendered silence";
 }

@@ -209,6 +209,65 @@ TEST (HostState, RefusedChunksChangeNothing)
     EXPECT_TRUE (Snapshot (p) == before);
 }
 
+// A chunk cut short anywhere (a host that stored or handed back too few bytes) is refused as a
+// whole, and so is a whole chunk whose text was cut before its header was written. The parser
+// would otherwise hand back what it had read: cut inside the root's start tag, every parameter
+// goes back to its default and the loaded preset is forgotten; cut inside the last closing
+// tags, the baseline is lost.
+TEST (HostState, EveryPrefixOfASavedChunkIsRefused)
+{
+    PluginProcessor saved;
+    set (saved, ids::drive, 12.0f);
+    set (saved, ids::flavor, 2.0f);
+    set (saved, ids::trim, 3.5f);
+    saved.setLoadedPresetWithTime (makeBankFile ("Bass/Warm Glue.Q85Preset"), "Warm Glue", 1234567890123);
+    saved.setExtraValue (55.0, ids::intensity, ids::extraTag);
+    auto baseline = saved.captureParameterValues();
+    baseline[ids::drive] = 10.0f;
+    saved.updatePublishedBaseline (baseline, saved.restoreGeneration.load());
+    const auto chunk = save (saved);
+    const auto* bytes = static_cast<const char*> (chunk.getData());
+    const std::string text (bytes + 8, chunk.getSize() - 9);
+    ASSERT_EQ (text.back(), '>');
+
+    auto fresh = []
+    {
+        auto p = std::make_unique<PluginProcessor>();
+        set (*p, ids::drive, 5.0f);
+        p->setLoadedPresetWithTime (juce::File ("/elsewhere/Keep.Q85Preset"), "Keep", 3);
+        return p;
+    };
+    auto p = fresh();
+    const Snapshot before (*p);
+
+    // Only the 0 byte at the end may go: the header's length still names the whole text.
+    std::vector<size_t> changedBy;
+    auto tryChunk = [&] (const juce::MemoryBlock& block, size_t length)
+    {
+        p->setStateInformation (block.getData(), (int) length);
+        if (! (Snapshot (*p) == before))
+        {
+            changedBy.push_back (length);
+            p = fresh();
+        }
+    };
+    for (size_t length = 1; length < chunk.getSize() - 1; ++length)
+        tryChunk (chunk, length);
+    EXPECT_EQ (changedBy, std::vector<size_t> {}) << changedBy.size() << " of " << chunk.getSize() - 2 << " chunk prefixes changed the state (their lengths above)";
+
+    changedBy.clear();
+    for (size_t length = 0; length < text.size(); ++length)
+    {
+        const auto cut = chunkFromText (text.substr (0, length));
+        tryChunk (cut, cut.getSize());
+    }
+    EXPECT_EQ (changedBy, std::vector<size_t> {}) << changedBy.size() << " of " << text.size() << " texts cut before the header was written changed the state";
+
+    p->setStateInformation (chunk.getData(), (int) chunk.getSize() - 1);
+    EXPECT_EQ (p->getPublishedBaseline(), baseline);
+    EXPECT_EQ (p->getLoadedPresetName(), "Warm Glue");
+}
+
 TEST (HostState, ChunksAtTheLimitsAreParsed)
 {
     const auto accepted = [] (const juce::MemoryBlock& chunk)

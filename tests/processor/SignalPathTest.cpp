@@ -65,15 +65,18 @@ TEST_F (SignalPath, TheFloatEntryComputesWhatTheDoubleEntryComputes)
 
 TEST (HostFloat, RoundingNeverLiftsASampleOverTheCeiling)
 {
-    EXPECT_GT ((double) (float) q85p::outputCeiling, q85p::outputCeiling); // why the rule exists
-    EXPECT_LE ((double) q85p::floatOutputCeiling, q85p::outputCeiling);
-    EXPECT_EQ (std::nextafter (q85p::floatOutputCeiling, 2.0f), (float) q85p::outputCeiling);
+    EXPECT_EQ (q85p::outputCeiling, publishedCeiling);
+    EXPECT_EQ (q85p::floatOutputCeiling, publishedFloatCeiling);
+    EXPECT_GT ((double) (float) publishedCeiling, publishedCeiling); // why the rule exists
+    EXPECT_LE ((double) publishedFloatCeiling, publishedCeiling);
+    EXPECT_EQ (std::nextafter (publishedFloatCeiling, 2.0f), (float) publishedCeiling);
 
     struct Case { double in; float out; };
     const Case cases[] {
-        { q85p::outputCeiling, q85p::floatOutputCeiling }, { -q85p::outputCeiling, -q85p::floatOutputCeiling },
+        { publishedCeiling, publishedFloatCeiling }, { -publishedCeiling, -publishedFloatCeiling },
         { 0.5, 0.5f }, { 0.0, 0.0f }, { 1.5, 1.5f }, { -2.0, -2.0f }, // louder samples (bypassed, LFE) pass as they are
-        { (double) q85p::floatOutputCeiling, q85p::floatOutputCeiling },
+        { (double) publishedFloatCeiling, publishedFloatCeiling },
+        { std::nextafter (publishedCeiling, 0.0), publishedFloatCeiling },
     };
     for (const auto& c : cases)
         EXPECT_EQ (q85p::toHostFloat (c.in), c.out) << c.in;
@@ -90,8 +93,8 @@ TEST_F (SignalPath, AFloatHostNeverSeesTheCeilingExceeded)
     for (int ch = 0; ch < 2; ++ch)
         for (int k = afterFadeIn; k < out.getNumSamples(); ++k)
             peak = std::max (peak, std::abs (out.getSample (ch, k)));
-    EXPECT_LE ((double) peak, q85p::outputCeiling);
-    EXPECT_EQ (peak, q85p::floatOutputCeiling) << "the clipper should reach the ceiling here";
+    EXPECT_LE ((double) peak, publishedCeiling);
+    EXPECT_EQ (peak, publishedFloatCeiling) << "the clipper should reach the ceiling here";
 }
 
 // With static parameters the host's cutting of the stream and the prepared size change nothing,

@@ -24,6 +24,17 @@ namespace
         return magnitudeDb (KWeightingFilter::shelfCoefficients (rate), frequency, rate)
              + magnitudeDb (KWeightingFilter::highPassCoefficients (rate), frequency, rate);
     }
+
+    /** A passage of a stereo 1 kHz sine at 48 kHz, set by its loudness: at x dBFS it reads x LUFS. */
+    struct Segment { double seconds, dbfs; };
+
+    Signal stereoTones (const std::vector<Segment>& segments)
+    {
+        auto s = makeSignal (2);
+        for (const auto& segment : segments)
+            appendSine (s, 48000.0, segment.seconds, 1000.0, segment.dbfs, { 0, 1 });
+        return s;
+    }
 }
 
 TEST (LoudnessMeter, KWeightingAt48kIsThePublishedFilter)
@@ -140,7 +151,6 @@ TEST (LoudnessMeter, Sine997AtMinus20IsMinus20OnceFourBlocksExist)
 
 TEST (LoudnessMeter, GatingFollowsTheReferenceSequences)
 {
-    struct Segment { double seconds, dbfs; };
     struct Case { std::vector<Segment> segments; double expected; };
     const std::vector<Case> cases {
         { { { 20.0, -23.0 } }, -23.0 },
@@ -148,41 +158,54 @@ TEST (LoudnessMeter, GatingFollowsTheReferenceSequences)
         { { { 10.0, -36.0 }, { 60.0, -23.0 }, { 10.0, -36.0 } }, -23.0 },                        // relative gate
         { { { 10.0, -72.0 }, { 10.0, -36.0 }, { 60.0, -23.0 }, { 10.0, -36.0 }, { 10.0, -72.0 } }, -23.0 }, // both gates
         { { { 20.0, -26.0 }, { 20.1, -20.0 }, { 20.0, -26.0 } }, -23.0 },
+        // Half a LU either side of the absolute gate: counted, then nothing counted at all.
+        { { { 20.0, -69.5 } }, -69.5 },
+        { { { 20.0, -70.5 } }, -100.0 },
+        // 5 s of a quiet part between 80 s of a loud one put the relative gate 10.24 LU below the
+        // loud part; a quiet part half a LU above the gate counts, (80 + 5 x 10^-0.975) / 85 of
+        // the loud part's energy; half a LU below the gate it drops out.
+        { { { 40.0, -20.0 }, { 5.0, -29.75 }, { 40.0, -20.0 } }, -20.23 },
+        { { { 40.0, -20.0 }, { 5.0, -30.75 }, { 40.0, -20.0 } }, -20.0 },
     };
     for (size_t i = 0; i < cases.size(); ++i)
     {
         SignalMeters meters;
         prepareMain (meters, 48000.0, 2);
-        auto s = makeSignal (2);
-        for (const auto& segment : cases[i].segments)
-            appendSine (s, 48000.0, segment.seconds, 1000.0, segment.dbfs, { 0, 1 });
+        const auto s = stereoTones (cases[i].segments);
         feed (meters, s, 1024);
         EXPECT_NEAR (meters.integratedLoudness(), cases[i].expected, 0.1) << "case " << i;
-        EXPECT_NEAR (meters.integratedLoudness(), oracle (s, 48000.0).integrated, 0.05) << "case " << i;
+        const double reference = oracle (s, 48000.0).integrated;
+        if (cases[i].expected == noLoudness)
+            EXPECT_EQ (reference, -HUGE_VAL) << "case " << i;   // the oracle's reading for no block
+        else
+            EXPECT_NEAR (meters.integratedLoudness(), reference, 0.05) << "case " << i;
     }
 }
 
 TEST (LoudnessMeter, LoudnessRangeFollowsTheReferenceSequences)
 {
-    struct Case { std::vector<double> levels; double seconds; double expected, tolerance; };
+    struct Case { std::vector<Segment> segments; double expected; };
     const std::vector<Case> cases {
-        { { -20.0, -30.0 }, 20.0, 10.0, 0.1 },
-        { { -20.0, -15.0 }, 20.0, 5.0, 0.1 },
-        { { -40.0, -20.0 }, 20.0, 20.0, 0.1 },
-        { { -50.0, -35.0, -20.0, -35.0, -50.0 }, 20.0, 15.0, 0.1 },
+        { { { 20.0, -20.0 }, { 20.0, -30.0 } }, 10.0 },
+        { { { 20.0, -20.0 }, { 20.0, -15.0 } }, 5.0 },
+        { { { 20.0, -40.0 }, { 20.0, -20.0 } }, 20.0 },
+        { { { 20.0, -50.0 }, { 20.0, -35.0 }, { 20.0, -20.0 }, { 20.0, -35.0 }, { 20.0, -50.0 } }, 15.0 },
         // Alternating loud and quiet passages, each long enough for 3 s windows to settle.
-        { { -10.0, -30.0, -10.0, -30.0 }, 20.0, 20.0, 0.1 },
+        { { { 20.0, -10.0 }, { 20.0, -30.0 }, { 20.0, -10.0 }, { 20.0, -30.0 } }, 20.0 },
+        // 12 s of a quiet part before 48 s of a loud one put the relative gate 20.88 LU below
+        // the loud part, and the quiet part holds more than the lowest tenth of the 3 s values.
+        // Half a LU above the gate the range spans both parts; half a LU below it only the loud
+        // part is left. Levels in the middle of 0.1 LU bins, so each reads as its bin's centre.
+        { { { 12.0, -30.35 }, { 48.0, -9.95 } }, 20.4 },
+        { { { 12.0, -31.35 }, { 48.0, -9.95 } }, 0.0 },
     };
     for (size_t i = 0; i < cases.size(); ++i)
     {
         SignalMeters meters;
         prepareMain (meters, 48000.0, 2);
-        auto s = makeSignal (2);
-        // Tones set by their loudness: a stereo 1 kHz sine at x dBFS reads x LUFS.
-        for (double level : cases[i].levels)
-            appendSine (s, 48000.0, cases[i].seconds, 1000.0, level, { 0, 1 });
+        const auto s = stereoTones (cases[i].segments);
         feed (meters, s, 4096);
-        EXPECT_NEAR (meters.loudnessRange(), cases[i].expected, cases[i].tolerance) << "case " << i;
+        EXPECT_NEAR (meters.loudnessRange(), cases[i].expected, 0.1) << "case " << i;
         EXPECT_NEAR (meters.loudnessRange(), oracle (s, 48000.0).range, 0.2) << "case " << i;
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 
@@ -373,4 +374,97 @@ TEST (StabilizingClipper, AbsurdInputLeavesTheStateFinite)
             EXPECT_TRUE (std::isfinite (fast.getStats().peakIn));
         }
     });
+}
+
+// Every coefficient of every flavour at 8 x 48 kHz, computed here from the published tuning
+// (release, controller gain, transient factor, window, over-term release) and the filters'
+// frequency, Q and gain, so a change to the table or to the formulas shows. The SIMD and scalar
+// paths both read these coefficients, so comparing the two could never find such a change.
+TEST (StabilizingClipper, CoefficientsFollowTheirFormulasForEveryFlavour)
+{
+    struct Row
+    {
+        const char* flavour;
+        double releaseMs, controllerGain, transientFactor;
+        int windowSamples;      // window ms x 384, truncated
+        double overReleaseMs;   // (1 - transient factor) x 8 + 2
+    };
+    const Row rows[] {
+        { "VINTAGE", 160.0, 40.0, 0.3, 15360, 7.6 },   // 40 ms
+        { "MODERN", 65.0, 60.0, 0.75, 5760, 4.0 },     // 15 ms
+        { "SHARP", 100.0, 50.0, 0.55, 9600, 5.6 },     // 25 ms
+    };
+    const double R = 384000.0;
+
+    // A peaking equaliser: b0 b1 b2 a1 a2, normalised by a0.
+    auto peaking = [R] (double frequency, double q, double gainDb)
+    {
+        const double w0 = 2.0 * pi * frequency / R;
+        const double alpha = std::sin (w0) / (2.0 * q);
+        const double A = std::pow (10.0, gainDb / 40.0);
+        const double a0 = 1.0 + alpha / A;
+        return std::array<double, 5> { (1.0 + alpha * A) / a0, -2.0 * std::cos (w0) / a0, (1.0 - alpha * A) / a0,
+                                       -2.0 * std::cos (w0) / a0, (1.0 - alpha / A) / a0 };
+    };
+    const auto post = peaking (18000.0, 0.7, 0.5);
+    const auto pre = peaking (4678.5, 1.2, 1.0);
+
+    auto expectRelative = [] (double actual, double expected, const char* what)
+    {
+        EXPECT_NEAR (actual, expected, std::abs (expected) * 1e-12) << what;
+    };
+
+    for (int flavour = 0; flavour < 3; ++flavour)
+    {
+        const auto& row = rows[flavour];
+        SCOPED_TRACE (row.flavour);
+        const auto clipper = makeClipper (2, 0.0f, flavour, R);
+        const auto& c = clipper.getCoefficients();
+
+        // A damped second-order follower: natural frequency 2 pi / release time, damping ratio 0.9.
+        const double T = row.releaseMs / 1000.0;
+        const double w = 2.0 * pi / T;
+        expectRelative (c.stiffness, w * w, "stiffness");
+        expectRelative (c.damping, 2.0 * 0.9 * w, "damping");
+        EXPECT_EQ (c.controllerGain, row.controllerGain);
+        EXPECT_EQ (c.transientFactor, row.transientFactor);
+        expectRelative (c.release, std::exp (-1.0 / (T * R)), "release");
+        expectRelative (c.overRelease, std::exp (-1.0 / (row.overReleaseMs / 1000.0 * R)), "over release");
+        EXPECT_EQ (c.windowLength, row.windowSamples);
+        EXPECT_EQ (clipper.getWindowLength(), row.windowSamples);
+        EXPECT_EQ (clipper.getChannel (0).windowRing.size(), (size_t) row.windowSamples);
+
+        // The same for every flavour: a 1 ms attack, a controller step per millisecond, a 2 ms fade.
+        expectRelative (c.attack, 1.0 - std::exp (-1.0 / (0.001 * R)), "attack");
+        EXPECT_EQ (c.controllerInterval, 384);
+        expectRelative (c.controllerStep, 0.001, "controller step");
+        EXPECT_EQ (c.fadeStep, 1.0 / 768.0);
+        for (size_t i = 0; i < 5; ++i)
+        {
+            EXPECT_NEAR (c.post[i], post[i], 1e-12) << "post filter " << i;
+            EXPECT_NEAR (c.pre[i], pre[i], 1e-12) << "pre filter " << i;
+        }
+    }
+}
+
+// The ceilings as published: -0.3 dBFS for VINTAGE, -0.2 dBFS for MODERN and SHARP, to the five
+// decimals of the table.
+TEST (StabilizingClipper, CeilingsAreMinusPointThreeAndMinusPointTwoDecibels)
+{
+    const double expected[] { std::pow (10.0, -0.3 / 20.0), std::pow (10.0, -0.2 / 20.0), std::pow (10.0, -0.2 / 20.0) };
+    for (int flavour = 0; flavour < 3; ++flavour)
+    {
+        SCOPED_TRACE (flavour);
+        EXPECT_NEAR (q85p::flavorCeilings[(size_t) flavour], expected[flavour], 5e-6);
+        auto c = makeClipper (1, 18.0f, flavour);
+        EXPECT_EQ (c.getCeiling(), q85p::flavorCeilings[(size_t) flavour]);
+
+        // A full-scale square, driven hard, comes out at the ceiling and no higher.
+        juce::AudioBuffer<double> x (1, 4096);
+        for (int k = 0; k < 4096; ++k)
+            x.setSample (0, k, (k / 64) % 2 == 0 ? 1.0 : -1.0);
+        c.process (x, -1, 4096, nullptr);
+        EXPECT_NEAR (x.getMagnitude (0, 0, 4096), expected[flavour], 5e-6);
+        EXPECT_NEAR (c.getStats().ceiling, expected[flavour], 5e-6);
+    }
 }

@@ -1,9 +1,11 @@
 // Validation of the built plug-in as hosts drive it: loads the VST3 or LV2 bundle through JUCE's
 // own hosting and runs a bounded set of stress trials against it, with checks on every render.
 // One line per trial, then "N passed, M failed". Exit code 0 when every trial passed, 1 when one
-// failed, 2 on a command-line error.
+// failed (a trial disabled without its entry in DisabledTrials.h counts as failed), 2 on a
+// command-line error.
 
 #include "AllocationWatch.h"
+#include "DisabledTrials.h"
 #include "ValidationTrial.h"
 #include "tests/host/PluginUnderTest.h"
 #include "tests/host/Sandbox.h"
@@ -136,8 +138,17 @@ int main (int argc, char** argv)
         const auto label = juce::String (q85host::formatKey (*format)) + "/" + trial->name;
         if (trial->disabled.isNotEmpty())
         {
-            ++disabled;
-            std::cout << "DISABLED " << label << ": " << trial->disabled << std::endl;
+            if (q85validate::isDisabledOnRecord (trial->name, trial->disabled))
+            {
+                ++disabled;
+                std::cout << "DISABLED " << label << ": " << trial->disabled << std::endl;
+            }
+            else
+            {
+                ++failed;
+                std::cout << "FAIL " << label << " - disabled without this reason in DisabledTrials.h: "
+                          << trial->disabled << std::endl;
+            }
             continue;
         }
 

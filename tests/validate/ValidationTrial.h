@@ -61,7 +61,8 @@ namespace q85validate
     };
 
     /** One validation trial, run on the formats it names. A trial with a reason in `disabled`
-        is listed and reported, but not run. */
+        is listed and not run; it is reported as disabled when DisabledTrials.h records it with
+        that reason, and as failed when not. */
     struct Trial
     {
         juce::String name;
