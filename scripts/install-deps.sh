@@ -14,6 +14,7 @@ packages=(
     xvfb twm xauth x11-utils
     lilv-utils jalv jackd2 ardour
     lsp-plugins-lv2 x42-plugins
+    weasyprint fonts-dejavu-core fonts-noto-cjk poppler-utils
 )
 
 sudo_cmd=()
