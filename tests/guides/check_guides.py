@@ -143,8 +143,11 @@ def check_text(arguments):
             errors += fail(f"pdftotext cannot read {path.name}")
             continue
         text = " ".join(result.stdout.decode("utf-8").split())
+        # pdftotext joins a word broken at a hyphen at the end of a line and drops the hyphen,
+        # so hyphens and blanks are left out on both sides of the comparison.
+        letters = re.sub(r"[\s-]", "", text)
         for quoted in SYSTEM_TEXTS:
-            if quoted not in text:
+            if re.sub(r"[\s-]", "", quoted) not in letters:
                 errors += fail(f"{path.name} does not quote {quoted!r}")
         if not OWN_SCRIPT[language].search(text):
             errors += fail(f"{path.name} has no {language} text in its text layer")
