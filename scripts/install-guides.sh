@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the rendered user guides into the folder the plug-in opens them from (the platform
 # layer names it: <documents>/Vennox Traskel/Q85 Tarv/User Guides, or below Q85TARV_ROOT).
-# Usage: install-guides.sh BUILD_DIR   (a configured build tree; the guides are built here)
+# Usage: install-guides.sh [--no-build] BUILD_DIR
+#   BUILD_DIR is a configured build tree; the guides are built there first unless --no-build.
 set -euo pipefail
-build="${1:?usage: install-guides.sh BUILD_DIR}"
+build_first=1
+if [ "${1:-}" = --no-build ]; then build_first=0; shift; fi
+build="${1:?usage: install-guides.sh [--no-build] BUILD_DIR}"
 prefix="Q85 Tarv User Guide-"
 quick="q85_tarv_quick_guide"
 
@@ -14,7 +17,9 @@ if [ ! -f "$manifest" ]; then
 fi
 read -r -a languages < "$manifest"
 
-cmake --build "$build" --target q85_user_guides q85_user_guides_folder
+if [ "$build_first" = 1 ]; then
+    cmake --build "$build" --target q85_user_guides q85_user_guides_folder
+fi
 folder="$("$build/q85_user_guides_folder")"
 [ -n "$folder" ] || { echo "User guides: the plug-in names no guides folder" >&2; exit 1; }
 mkdir -p "$folder"

@@ -151,9 +151,20 @@ def serialise(root):
     return "<!DOCTYPE html>\n" + ET.tostring(root, encoding="unicode", method="html") + "\n"
 
 
+def use_quick_texts(root, quick):
+    """data-quick-text holds an element's text on the quick guide page (the cover's subtitle)."""
+    for element in root.iter():
+        text = element.attrib.pop("data-quick-text", None)
+        if text is not None and quick:
+            for child in list(element):
+                element.remove(child)
+            element.text = text
+
+
 def guide_document(settings, source):
     root = copy.deepcopy(source)
     remove_matching(root, lambda e: "quick-only" in classes(e))
+    use_quick_texts(root, quick=False)
     fill_contents(root)
     return root
 
@@ -169,7 +180,9 @@ def quick_document(settings, language, source):
     ET.SubElement(head, "link", rel="stylesheet", href=QUICK_STYLESHEET)
     body = ET.SubElement(root, "body")
 
-    body.append(copy.deepcopy(source.find("body/header")))
+    cover = copy.deepcopy(source.find("body/header"))
+    use_quick_texts(cover, quick=True)
+    body.append(cover)
 
     others = ET.SubElement(body, "nav", {"class": "languages"})
     for other in settings.languages:
