@@ -77,7 +77,9 @@ foreach(language IN LISTS Q85_BUILT_GUIDE_LANGUAGES)
         list(APPEND _q85_guide_outputs "${Q85_USER_GUIDES_DIR}/q85_tarv_quick_guide/${_lower}.html")
     endif()
 endforeach()
-list(APPEND _q85_guide_outputs "${Q85_USER_GUIDES_DIR}/q85_tarv_quick_guide/quick.css")
+foreach(sheet quick.css dark.css light.css)
+    list(APPEND _q85_guide_outputs "${Q85_USER_GUIDES_DIR}/q85_tarv_quick_guide/${sheet}")
+endforeach()
 
 file(GLOB _q85_guide_sources CONFIGURE_DEPENDS
     "${Q85_GUIDE_SOURCE_DIR}/*.html" "${Q85_GUIDE_SOURCE_DIR}/*.css" "${Q85_GUIDE_SOURCE_DIR}/*.py")

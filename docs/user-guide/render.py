@@ -25,6 +25,8 @@ import xml.etree.ElementTree as ET
 GUIDE_PREFIX = "Q85 Tarv User Guide-"
 QUICK_FOLDER = "q85_tarv_quick_guide"
 QUICK_STYLESHEET = "quick.css"
+# The quick guide takes its colours from the guides' own sheets: dark, light where asked for.
+QUICK_COLOURS = (("dark.css", None), ("light.css", "(prefers-color-scheme: light), print"))
 
 
 def guide_file_name(language, dark):
@@ -109,6 +111,15 @@ def read_source(settings, language):
     if root.get("lang", "").upper() != language:
         raise SystemExit(f"{path.name}: <html lang> is {root.get('lang')!r}, expected {language.lower()!r}")
 
+    # The window figure is the same in every language: one outline, taken from its own file.
+    for parent in list(root.iter()):
+        for index, child in enumerate(list(parent)):
+            if child.get("data-fill") == "window-map":
+                outline = ET.parse(settings.source_dir / "window-map.html").getroot()
+                outline.tail = child.tail
+                parent.remove(child)
+                parent.insert(index, outline)
+
     wanted = "site" if settings.site else "no-site"
     remove_matching(root, lambda e: e.get("data-when") not in (None, wanted))
     for element in root.iter():
@@ -177,6 +188,8 @@ def quick_document(settings, language, source):
     ET.SubElement(head, "meta", charset="utf-8")
     ET.SubElement(head, "meta", name="viewport", content="width=device-width, initial-scale=1")
     ET.SubElement(head, "title").text = meta(source, "q85-quick-title")
+    for sheet, media in QUICK_COLOURS:
+        ET.SubElement(head, "link", rel="stylesheet", href=sheet, **({"media": media} if media else {}))
     ET.SubElement(head, "link", rel="stylesheet", href=QUICK_STYLESHEET)
     body = ET.SubElement(root, "body")
 
@@ -283,7 +296,8 @@ def main():
 
         page = quick_dir / quick_page_name(language, settings.languages)
         page.write_text(serialise(quick_document(settings, language, source)), encoding="utf-8")
-    (quick_dir / QUICK_STYLESHEET).write_bytes((settings.source_dir / QUICK_STYLESHEET).read_bytes())
+    for sheet in [QUICK_STYLESHEET] + [sheet for sheet, _ in QUICK_COLOURS]:
+        (quick_dir / sheet).write_bytes((settings.source_dir / sheet).read_bytes())
 
     # A warning means a rule of the stylesheet was dropped: the guide would not look as written.
     failures = []

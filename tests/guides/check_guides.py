@@ -53,7 +53,8 @@ def all_guides(arguments):
 
 
 def written_languages(source_dir):
-    return sorted(path.stem.upper() for path in source_dir.glob("*.html"))
+    """A guide's source is named by its language code (en.html); other files are parts of them."""
+    return sorted(path.stem.upper() for path in source_dir.glob("*.html") if re.fullmatch(r"[a-z]{2}", path.stem))
 
 
 def run(command):
