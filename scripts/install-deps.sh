@@ -15,6 +15,7 @@ packages=(
     lilv-utils jalv jackd2 ardour gdb
     lv2-dev sordi
     lsp-plugins-lv2 x42-plugins
+    weasyprint fonts-dejavu-core fonts-noto-cjk poppler-utils
 )
 
 # npm fetches the fonts; a machine whose own Node.js brings npm keeps it (Debian's npm would

@@ -17,5 +17,6 @@ rm -rf "$HOME/.lv2/Q85 Tarv.lv2" "$HOME/.vst3/Q85 Tarv.vst3"
 cp -R "$artefacts/LV2/Q85 Tarv.lv2" "$HOME/.lv2/"
 cp -R "$artefacts/VST3/Q85 Tarv.vst3" "$HOME/.vst3/"
 echo "Installed: $HOME/.lv2/Q85 Tarv.lv2 and $HOME/.vst3/Q85 Tarv.vst3"
+"$here/install-guides.sh" "$build"
 
 exec "$artefacts/Standalone/Q85 Tarv"
