@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
@@ -47,6 +48,37 @@ namespace
             EXPECT_TRUE (q85test::processIsGone (call.pid)) << call.tool << " left as a zombie";
     }
 
+    // Which fake helpers are on PATH (with their exit status), which ran, and what the caller heard.
+    struct FallbackCase
+    {
+        int dbusSend, xdgOpen, gio;
+        const char* called;
+        bool started, failureReported;
+    };
+
+    void checkFallback (const FallbackCase& c, const std::function<bool (platform::LaunchFailureHandler)>& launch,
+                        const juce::String& opened)
+    {
+        q85test::FakeTools tools;
+        installPresent (tools, "dbus-send", c.dbusSend);
+        installPresent (tools, "xdg-open", c.xdgOpen);
+        installPresent (tools, "gio", c.gio);
+
+        int failures = 0;
+        EXPECT_EQ (launch ([&] { ++failures; }), c.started) << c.called;
+        expectAllCollected (tools);
+
+        EXPECT_EQ (tools.toolsCalled().joinIntoString (","), c.called);
+        EXPECT_EQ (failures, c.failureReported ? 1 : 0) << c.called;
+        for (const auto& call : tools.calls())
+        {
+            if (call.tool == "xdg-open")
+                EXPECT_EQ (call.arguments, juce::StringArray ({ opened }));
+            if (call.tool == "gio")
+                EXPECT_EQ (call.arguments, juce::StringArray ("open", opened));
+        }
+    }
+
     // The URIs below write the test root as it is, which holds only characters a URI keeps.
     bool rootIsPlain()
     {
@@ -67,6 +99,7 @@ TEST (Reveal, AsksTheFileManagerToSelectAFileOrOpenAFolder)
     const auto preset = writeFile (folder.getChildFile ("Lead.Q85Preset"));
     int failures = 0;
     EXPECT_TRUE (platform::revealInFileManager (preset, [&] { ++failures; }));
+    ASSERT_TRUE (q85test::pumpUntilReaped());   // one at a time, so the log keeps their order
     EXPECT_TRUE (platform::revealInFileManager (folder, [&] { ++failures; }));
     EXPECT_FALSE (platform::revealInFileManager (folder.getChildFile ("missing.Q85Preset")));
     expectAllCollected (tools);
@@ -81,7 +114,7 @@ TEST (Reveal, AsksTheFileManagerToSelectAFileOrOpenAFolder)
 
 TEST (Reveal, FallsBackInOrderAndReportsWhenEveryWayFailed)
 {
-    const struct { int dbusSend, xdgOpen, gio; const char* called; bool started, failureReported; } cases[] = {
+    const FallbackCase cases[] = {
         { 0,      0,      0,      "dbus-send",              true,  false },
         { 1,      0,      0,      "dbus-send,xdg-open",     true,  false },
         { 1,      absent, 0,      "dbus-send,gio",          true,  false },
@@ -94,28 +127,9 @@ TEST (Reveal, FallsBackInOrderAndReportsWhenEveryWayFailed)
 
     const auto folder = freshFolder ("fallback");
     const auto preset = writeFile (folder.getChildFile ("Lead.Q85Preset"));
-
     for (const auto& c : cases)
-    {
-        q85test::FakeTools tools;
-        installPresent (tools, "dbus-send", c.dbusSend);
-        installPresent (tools, "xdg-open", c.xdgOpen);
-        installPresent (tools, "gio", c.gio);
-
-        int failures = 0;
-        EXPECT_EQ (platform::revealInFileManager (preset, [&] { ++failures; }), c.started) << c.called;
-        expectAllCollected (tools);
-
-        EXPECT_EQ (tools.toolsCalled().joinIntoString (","), c.called);
-        EXPECT_EQ (failures, c.failureReported ? 1 : 0) << c.called;
-        for (const auto& call : tools.calls())
-        {
-            if (call.tool == "xdg-open")
-                EXPECT_EQ (call.arguments, juce::StringArray ({ folder.getFullPathName() }));
-            if (call.tool == "gio")
-                EXPECT_EQ (call.arguments, juce::StringArray ("open", folder.getFullPathName()));
-        }
-    }
+        checkFallback (c, [&] (auto onFailure) { return platform::revealInFileManager (preset, onFailure); },
+                       folder.getFullPathName());
 }
 
 TEST (Reveal, HostileNamesArriveAsOneArgumentAndRunNothing)
@@ -200,33 +214,20 @@ TEST (Open, TakesOnlyAnAbsolutePathOrAFullUrl)
 
 TEST (Open, FallsBackToGioAndReportsFailures)
 {
-    const struct { int xdgOpen, gio; const char* called; bool started, failureReported; } cases[] = {
-        { 0,      0,      "xdg-open",     true,  false },
-        { absent, 0,      "gio",          true,  false },
-        { 3,      0,      "xdg-open,gio", true,  false },
-        { 3,      absent, "xdg-open",     true,  true },
-        { 4,      2,      "xdg-open,gio", true,  true },
-        { absent, absent, "",             false, false },
+    // dbus-send is on PATH throughout: opening a document never asks the file manager.
+    const FallbackCase cases[] = {
+        { 0, 0,      0,      "xdg-open",     true,  false },
+        { 0, absent, 0,      "gio",          true,  false },
+        { 0, 3,      0,      "xdg-open,gio", true,  false },
+        { 0, 3,      absent, "xdg-open",     true,  true },
+        { 0, 4,      2,      "xdg-open,gio", true,  true },
+        { 0, absent, absent, "",             false, false },
     };
 
     const auto guide = writeFile (freshFolder ("open-fallback").getChildFile ("Q85 Tarv User Guide-EN.pdf"));
-
     for (const auto& c : cases)
-    {
-        q85test::FakeTools tools;
-        installPresent (tools, "xdg-open", c.xdgOpen);
-        installPresent (tools, "gio", c.gio);
-
-        int failures = 0;
-        EXPECT_EQ (platform::openWithDefaultApplication (guide, [&] { ++failures; }), c.started) << c.called;
-        expectAllCollected (tools);
-
-        EXPECT_EQ (tools.toolsCalled().joinIntoString (","), c.called);
-        EXPECT_EQ (failures, c.failureReported ? 1 : 0) << c.called;
-        for (const auto& call : tools.calls())
-            EXPECT_EQ (call.arguments, call.tool == "gio" ? juce::StringArray ("open", guide.getFullPathName())
-                                                          : juce::StringArray ({ guide.getFullPathName() }));
-    }
+        checkFallback (c, [&] (auto onFailure) { return platform::openWithDefaultApplication (guide, onFailure); },
+                       guide.getFullPathName());
 }
 
 TEST (Open, AProgramFileIsOpenedNotRun)
