@@ -29,6 +29,12 @@ namespace
     std::atomic<ClockSource*> currentSource { &systemClock };
 }
 
+std::int64_t ClockSource::wallClockSeconds() noexcept
+{
+    return static_cast<std::int64_t> (std::time (nullptr));
+}
+
+std::int64_t wallClockSeconds() noexcept             { return currentSource.load (std::memory_order_acquire)->wallClockSeconds(); }
 std::int64_t highResolutionTicks() noexcept          { return currentSource.load (std::memory_order_acquire)->highResolutionTicks(); }
 std::int64_t highResolutionTicksPerSecond() noexcept { return currentSource.load (std::memory_order_acquire)->highResolutionTicksPerSecond(); }
 std::uint32_t millisecondCounter() noexcept          { return currentSource.load (std::memory_order_acquire)->millisecondCounter(); }

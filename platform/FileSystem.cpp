@@ -315,6 +315,11 @@ bool deleteFileOrLink (const juce::File& file)
     return ::unlink (pathOf (file)) == 0 || ! pathExists (file);
 }
 
+bool fileStepFails (FileStep step, const juce::File& file, int error)
+{
+    return stepFails (step, file, error);
+}
+
 void setFileStepHook (FileStepHook hook)
 {
     auto shared = hook ? std::make_shared<const FileStepHook> (std::move (hook)) : nullptr;

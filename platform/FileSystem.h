@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cerrno>
 #include <functional>
 
 // The file-system calls the preset store needs beyond juce::File, as this system provides
@@ -105,7 +106,9 @@ namespace platform
         renameNoReplace,   // the kernel's no-replace rename; failing it means "not supported
                            // here", so the link-and-unlink (or folder) fallback runs
         link,              // the fallback's link, or its placeholder folder for a folder
-        unlinkSource       // the fallback's removal of the old name
+        unlinkSource,      // the fallback's removal of the old name
+        trashRecord,       // moveToTrash creating the .trashinfo record that claims a name
+        trashMove          // moveToTrash moving the item into the Trash's files folder
     };
 
     /** Called before each step with the file concerned; returning true makes the step fail
@@ -114,4 +117,8 @@ namespace platform
 
     /** Tests only: installs a hook (an empty function removes it). */
     void setFileStepHook (FileStepHook hook);
+
+    /** For the platform layer's own steps: true when the installed hook makes this one fail,
+        with errno set to error as the failing call would set it. */
+    bool fileStepFails (FileStep step, const juce::File& file, int error = EIO);
 }

@@ -12,6 +12,7 @@ packages=(
     clang libclang-rt-14-dev
     libhwy-dev libebur128-dev python3 python3-scipy python3-numpy
     xvfb twm xauth x11-utils xfonts-75dpi
+    xdg-utils
     lilv-utils jalv jackd2 ardour gdb
     lv2-dev sordi
     lsp-plugins-lv2 x42-plugins

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
-// A clock that moves only when a test moves it. Installing it replaces the platform clock for
-// the whole process until it goes out of scope.
+// A clock that moves only when a test moves it, with a wall clock that stands still. Installing
+// it replaces the platform clock for the whole process until it goes out of scope.
 namespace q85test
 {
     class ManualClock final : public platform::ClockSource
@@ -28,7 +28,11 @@ namespace q85test
         std::int64_t highResolutionTicksPerSecond() noexcept override { return ticksPerSecond; }
         std::uint32_t millisecondCounter() noexcept override          { return (std::uint32_t) (ticks.load() / 1000000); }
 
+        void setWallClockSeconds (std::int64_t seconds) noexcept      { wallSeconds.store (seconds); }
+        std::int64_t wallClockSeconds() noexcept override             { return wallSeconds.load(); }
+
     private:
         std::atomic<std::int64_t> ticks { 1000000000 };  // start away from zero
+        std::atomic<std::int64_t> wallSeconds { 1700000000 };
     };
 }
