@@ -6,7 +6,7 @@
 // With --parts, the three separate steps (upsample, clip, downsample) are timed one by one.
 
 #include "platform/Folders.h"
-#include "processor/ParameterIds.h"
+#include "shared/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 #include "signal/OversampledClip.h"
 #include "signal/Oversampler.h"

@@ -19,8 +19,6 @@ const char* const widthOnlyDefaultNote =
 
 namespace
 {
-    constexpr const char* defaultPresetName = "Default";
-
     juce::File makeBankRoot()
     {
         auto root = platform::presetBankFolder();

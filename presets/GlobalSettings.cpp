@@ -2,7 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
-#include "processor/PluginIdentity.h"
+#include "shared/PluginIdentity.h"
 
 namespace q85p
 {

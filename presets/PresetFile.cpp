@@ -4,7 +4,7 @@
 #include "presets/BankFolder.h"
 #include "presets/LocaleFreeText.h"
 #include "presets/PresetRules.h"
-#include "processor/ParameterIds.h"
+#include "shared/PluginIdentity.h"
 
 #include <cmath>
 #include <limits>
@@ -202,7 +202,7 @@ std::unique_ptr<juce::XmlElement> createPresetXml (const juce::File& target, con
             addExtra (*root, spec.id, found->second);
     }
 
-    addExtra (*root, presetIds::versionCode, programVersionCode);
+    addExtra (*root, presetIds::versionCode, juce::String (identity::versionNumber));
 
     if (isDefault)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "processor/PresetSnapshot.h"
+#include "shared/PresetKeys.h"
+#include "shared/PresetSnapshot.h"
 
 #include <array>
 
@@ -55,7 +56,7 @@ public:
     std::array<PresetSnapshot, 2> slot;
     std::array<bool, 2> filled { false, false };
     int active = 0;
-    std::array<juce::String, 2> startedFrom { juce::String ("INIT"), juce::String ("INIT") };
+    std::array<juce::String, 2> startedFrom { juce::String (q85p::initialSlotName), juce::String (q85p::initialSlotName) };
     std::array<ParameterValueMap, 2> baseline;
     std::array<LoadedPresetInfo, 2> preset;
 

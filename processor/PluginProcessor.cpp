@@ -3,8 +3,8 @@
 #include "presets/BankFolder.h"
 #include "presets/PresetFile.h"
 #include "processor/ChannelLayouts.h"
-#include "processor/ParameterIds.h"
-#include "processor/PluginIdentity.h"
+#include "shared/ParameterIds.h"
+#include "shared/PluginIdentity.h"
 #include "processor/ProcessSettings.h"
 #include "signal/OversamplingLatency.h"
 
@@ -126,7 +126,7 @@ void PluginProcessor::writeDefaultPresetIfMissing()
     if (file.existsAsFile())
         return; // an existing Default is never rewritten here
 
-    auto snapshot = captureSnapshot ("Default", q85p::factoryDefaultNote);
+    auto snapshot = captureSnapshot (q85p::defaultPresetName, q85p::factoryDefaultNote);
     for (auto& [id, value] : snapshot.values)
         if (auto* parameter = valueTreeState.getParameter (id))
         {

@@ -4,7 +4,7 @@
 
 #include "processor/ABSlots.h"
 #include "processor/ParameterText.h"
-#include "processor/PresetSnapshot.h"
+#include "shared/PresetSnapshot.h"
 #include "signal/ChannelRoles.h"
 #include "signal/DryDelay.h"
 #include "signal/GainRamp.h"

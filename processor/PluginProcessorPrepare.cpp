@@ -1,6 +1,6 @@
 #include "processor/PluginProcessor.h"
 
-#include "processor/ParameterIds.h"
+#include "shared/ParameterIds.h"
 #include "signal/GainFormulas.h"
 #include "signal/OversamplingLatency.h"
 

@@ -1,7 +1,7 @@
 #include "processor/PluginProcessor.h"
 
-#include "processor/NumberText.h"
-#include "processor/ParameterIds.h"
+#include "shared/NumberText.h"
+#include "shared/ParameterIds.h"
 #include "platform/FileSystem.h"
 #include "presets/BankFolder.h"
 #include "presets/PresetFile.h"
@@ -151,14 +151,14 @@ void PluginProcessor::applyDefaultPreset()
     else
         snapshot.values.erase (ids::bypass);
 
-    applySnapshot (snapshot, "Default");
+    applySnapshot (snapshot, q85p::defaultPresetName);
 
     {
         const juce::ScopedLock lock (processorLock);
-        loadedName = "Default";
+        loadedName = q85p::defaultPresetName;
     }
 
-    abSlots.seedBoth ("Default");
+    abSlots.seedBoth (q85p::defaultPresetName);
     publishActiveBaseline();
 }
 

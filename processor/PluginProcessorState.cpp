@@ -1,9 +1,9 @@
 #include "processor/PluginProcessor.h"
 
-#include "processor/HostStateKeys.h"
-#include "processor/NumberText.h"
-#include "processor/ParameterIds.h"
-#include "processor/PluginIdentity.h"
+#include "shared/HostStateKeys.h"
+#include "shared/NumberText.h"
+#include "shared/ParameterIds.h"
+#include "shared/PluginIdentity.h"
 #include "presets/BankKeys.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetRules.h"
@@ -332,7 +332,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
             found->second = value;
     publishedBaseline = restored;
 
-    const auto seedName = loadedName.isNotEmpty() ? loadedName : juce::String ("INIT");
+    const auto seedName = loadedName.isNotEmpty() ? loadedName : juce::String (q85p::initialSlotName);
     const auto seedBaseline = hasBaseline ? restored : ParameterValueMap();
 
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();

@@ -1,4 +1,4 @@
-#include "platform/HostDescription.h"
+#include "processor/HostDescription.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +121,7 @@ TEST (ChannelFormatLabel, DashWithoutInputChannels)
 
 TEST (HostDescription, ReportsTheIdentityAndTheAcceptedStemFormats)
 {
-    const auto d = platform::describeEffect();
+    const auto d = q85p::describeEffect();
     EXPECT_EQ (d.effectName, "Q85 Tarv");
     EXPECT_EQ (d.manufacturerName, "Vennox Traskel");
     EXPECT_EQ (d.packageNames, juce::StringArray ({ "Q85 Tarv", "Q85 Tarv" }));
@@ -138,7 +138,7 @@ TEST (HostDescription, ReportsTheIdentityAndTheAcceptedStemFormats)
 TEST (HostDescription, TheScanProcessorIsBuiltUnderTheScanningWrapper)
 {
     // Every processor built afterwards is back to the default wrapper type.
-    platform::describeEffect();
+    q85p::describeEffect();
     PluginProcessor processor;
     EXPECT_EQ (processor.wrapperTypeName, "Undefined");
 }

@@ -3,7 +3,7 @@
 // What the signal-path tests look at inside PluginProcessor, and the small rig they render
 // through: a processor on a layout, signals, and renders in host blocks of any size.
 
-#include "processor/ParameterIds.h"
+#include "shared/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>

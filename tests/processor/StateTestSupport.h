@@ -2,7 +2,7 @@
 
 // Small helpers shared by the snapshot, A/B slot and host-state tests.
 
-#include "processor/ParameterIds.h"
+#include "shared/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
