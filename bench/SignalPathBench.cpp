@@ -123,7 +123,7 @@ namespace
             juce::AudioBuffer<double> block (audio.getArrayOfWritePointers(), channels, pos, n);
             if (! stageByStage)
             {
-                q85p::processOversampledClip (oversampler, clipper, block, n, mains.data(), (int) mains.size(), nullptr);
+                q85p::processOversampledClip (oversampler, clipper, block, mains.data(), (int) mains.size(), n, nullptr);
                 continue;
             }
             const ProcessorTime up;

@@ -3,17 +3,17 @@
 // meets playback. Meant to run under ThreadSanitizer, which reports any value shared without an
 // atomic or the processor lock.
 
-#include "SignalPathProbe.h"
+#include "StateTestSupport.h"
 #include "support/ManualClock.h"
 
 #include <thread>
 
-using namespace signaltest;
+using namespace statetest;
 
 TEST (ConcurrentStateWhileRendering, AHostThreadSavesAndRestoresWhileTheAudioThreadRenders)
 {
     q85test::ManualClock clock;
-    auto p = makeProcessor (juce::AudioChannelSet::stereo(), 48000.0, 128);
+    auto p = preparedProcessor (juce::AudioChannelSet::stereo(), 48000.0, 128);
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -32,6 +33,31 @@ namespace statetest
     {
         auto& prm = param (p, id);
         prm.setValueNotifyingHost (prm.convertTo0to1 (plain));
+    }
+
+    /** A processor on the layout (in and out), prepared as a host prepares it. */
+    inline std::unique_ptr<PluginProcessor> preparedProcessor (const juce::AudioChannelSet& layout = juce::AudioChannelSet::stereo(),
+                                                               double rate = 48000.0, int blockSize = 512)
+    {
+        auto p = std::make_unique<PluginProcessor>();
+        juce::AudioProcessor::BusesLayout buses;
+        buses.inputBuses.add (layout);
+        buses.outputBuses.add (layout);
+        EXPECT_TRUE (p->setBusesLayout (buses)) << layout.getDescription();
+        p->setRateAndBufferSizeDetails (rate, blockSize);
+        p->prepareToPlay (rate, blockSize);
+        return p;
+    }
+
+    /** Deterministic noise. */
+    inline juce::AudioBuffer<double> noise (int channels, int samples, double amplitude, int seed = 1)
+    {
+        juce::Random random (seed);
+        juce::AudioBuffer<double> b (channels, samples);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int k = 0; k < samples; ++k)
+                b.setSample (ch, k, (double) (float) (amplitude * (2.0 * random.nextDouble() - 1.0)));
+        return b;
     }
 
     /** The slots as a new processor has them, whatever the Default did at construction. */

@@ -98,7 +98,7 @@ TEST (OversamplerClipper, OnePassEqualsTheSeparateSteps)
                     separate.clipper.process (mains8x, -1, n8, driveCurve);
                     separate.oversampler.downsample (a, n);
 
-                    q85p::processOversampledClip (onePass.oversampler, onePass.clipper, b, n, mains.data(), mainCount, driveCurve);
+                    q85p::processOversampledClip (onePass.oversampler, onePass.clipper, b, mains.data(), mainCount, n, driveCurve);
 
                     for (int ch : mains)
                         for (int k = 0; k < n; ++k)
@@ -138,7 +138,7 @@ TEST (OversamplerClipper, WithoutKernelsTheListedChannelsBecomeSilence)
     auto block = loudMix (3, 32, 4u);
     const auto input = block;
     const int list[] { 0, 2 };
-    q85p::processOversampledClip (chain.oversampler, chain.clipper, block, 32, list, 2, nullptr);
+    q85p::processOversampledClip (chain.oversampler, chain.clipper, block, list, 2, 32, nullptr);
     for (int k = 0; k < 32; ++k)
     {
         ASSERT_EQ (block.getSample (0, k), 0.0);

@@ -2,7 +2,7 @@
 // capture, snap, link, meter-reset and host reset requests, and the readouts the editor polls.
 // Meant to run under ThreadSanitizer, which reports any value shared without an atomic.
 
-#include "SignalPathProbe.h"
+#include "SignalPathRig.h"
 #include "support/ManualClock.h"
 
 #include <thread>
@@ -12,20 +12,19 @@ using namespace signaltest;
 TEST (ConcurrentSignalPath, ControlThreadsAndAReaderRunWhileTheAudioThreadRenders)
 {
     q85test::ManualClock clock;
-    auto p = makeProcessor (juce::AudioChannelSet::create5point1(), 48000.0, 256);
+    auto p = makeRig (juce::AudioChannelSet::create5point1(), 48000.0, 256);
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
 
     std::thread audio ([&] {
         auto buffer = noise (6, 256, 0.5);
         juce::AudioBuffer<float> floats (6, 256);
-        juce::MidiBuffer midi;
         while (running.load() || blocks.load() < 200)
         {
             if (blocks.load() % 2 == 0)
-                p->processBlock (buffer, midi);
+                p->process (buffer);
             else
-                p->processBlock (floats, midi);
+                p->process (floats);
             clock.advanceMilliseconds (256.0 / 48.0);
             blocks.fetch_add (1);
         }
@@ -39,10 +38,10 @@ TEST (ConcurrentSignalPath, ControlThreadsAndAReaderRunWhileTheAudioThreadRender
             set (*p, ids::match, (float) (i % 2));
             set (*p, ids::bypass, (float) ((i / 10) % 2));
             set (*p, ids::flavor, (float) (i % 3));
-            p->setGainLinkRequest (i % 4 == 0);
-            if (i % 5 == 0) p->requestRampSnap();
-            if (i % 7 == 0) p->requestMeterReset();
-            if (i % 11 == 0) p->reset();
+            p->path.setGainLinkRequest (i % 4 == 0);
+            if (i % 5 == 0) p->path.requestRampSnap();
+            if (i % 7 == 0) p->path.requestMeterReset();
+            if (i % 11 == 0) p->path.requestReset();
             std::this_thread::yield();
         }
     });
@@ -51,9 +50,9 @@ TEST (ConcurrentSignalPath, ControlThreadsAndAReaderRunWhileTheAudioThreadRender
     std::thread reader ([&] {
         for (int i = 0; i < 3000; ++i)
         {
-            const auto values = p->readouts.read();
-            sink += values.truePeak + values.integratedLoudness + p->meters.match.dryDb.load (std::memory_order_relaxed)
-                  + p->meters.shortTermInput() + (double) p->meters.match.invalid.exchange (0, std::memory_order_relaxed);
+            const auto values = p->path.readouts.read();
+            sink += values.truePeak + values.integratedLoudness + p->path.meters.match.dryDb.load (std::memory_order_relaxed)
+                  + p->path.meters.shortTermInput() + (double) p->path.meters.match.invalid.exchange (0, std::memory_order_relaxed);
             std::this_thread::yield();
         }
     });
