@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "shared/NumberText.h"
 #include "shared/PluginIdentity.h"
 
 namespace q85p
@@ -32,8 +33,11 @@ namespace
 
     int readSwitch (const char* key, int fallback)
     {
-        const int value = openGlobalSettings()->getIntValue (key, fallback);
-        return value == 0 || value == 1 ? value : fallback;
+        const auto settings = openGlobalSettings();
+        if (! settings->containsKey (key))
+            return fallback;
+        const auto value = parseLeadingWholeNumber<int> (settings->getValue (key));
+        return value == 0 || value == 1 ? *value : fallback;
     }
 }
 

@@ -112,12 +112,12 @@ namespace
             lean->setAttribute (hs::loadedName, capUtf8 (full.getStringAttribute (hs::loadedName), maxNameBytes));
             const auto key = full.getStringAttribute (hs::loadedPath);
             lean->setAttribute (hs::loadedPath, key.getNumBytesAsUTF8() <= maxKeyBytes ? key : juce::String());
-            lean->setAttribute (hs::loadedMtime, juce::String (full.getStringAttribute (hs::loadedMtime).getLargeIntValue()));
+            lean->setAttribute (hs::loadedMtime, juce::String (q85p::readLargeIntegerText (full.getStringAttribute (hs::loadedMtime))));
         }
         lean->setAttribute (hs::formatKey, hs::formatNumber);
         lean->setAttribute (hs::versionCode, q85p::identity::versionNumber);
         if (full.hasAttribute (ids::windowWidth))
-            lean->setAttribute (ids::windowWidth, full.getStringAttribute (ids::windowWidth).getIntValue());
+            lean->setAttribute (ids::windowWidth, q85p::readIntegerText (full.getStringAttribute (ids::windowWidth)));
 
         for (const auto* child : full.getChildIterator())
         {
@@ -295,7 +295,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         else
         {
             loadedPath = file.getFullPathName();
-            loadedTime = tree.getProperty (hs::loadedMtime).toString().getLargeIntValue();
+            loadedTime = q85p::readLargeIntegerText (tree.getProperty (hs::loadedMtime).toString());
             orphanedPath.clear();
             orphanedName.clear();
         }
@@ -312,6 +312,6 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     session.handOverRestore (seedName, seedBaseline, before);
 
-    restoredWidth.store (tree.getProperty (ids::windowWidth).toString().getIntValue());
+    restoredWidth.store (q85p::readIntegerText (tree.getProperty (ids::windowWidth).toString()));
     restoreGeneration.fetch_add (1);
 }
