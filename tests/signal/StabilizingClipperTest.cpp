@@ -1,6 +1,8 @@
 #include "signal/SimdDispatch.h"
 #include "signal/StabilizingClipper.h"
 
+#include "support/EverySimdTarget.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 namespace
 {
     using q85p::StabilizingClipper;
-    using q85p::simd::Target;
 
     constexpr double rate8x = 8 * 48000.0;
     constexpr double pi = 3.14159265358979323846;
@@ -46,21 +47,6 @@ namespace
         return b;
     }
 
-    constexpr Target allTargets[] { Target::portable, Target::sse4, Target::avx2, Target::avx512 };
-
-    template <typename Check>
-    void forEveryTarget (Check&& check)
-    {
-        for (auto target : allTargets)
-        {
-            if (! q85p::simd::overrideTarget (target))
-                continue;
-            SCOPED_TRACE (q85p::simd::targetName (target));
-            check();
-        }
-        q85p::simd::clearOverride();
-    }
-
     void expectSameState (const StabilizingClipper& a, const StabilizingClipper& b, double tolerance)
     {
         for (int i = 0; i < a.getChannelCount(); ++i)
@@ -87,7 +73,7 @@ namespace
 // glide inside the clipper and a drive curve from outside.
 TEST (StabilizingClipper, SimdPathMatchesTheLiteralFormulas)
 {
-    forEveryTarget ([]
+    q85test::forEverySimdTarget ([]
     {
         for (int flavour = 0; flavour < 3; ++flavour)
             for (int channels : { 1, 2, 3, 6, 15 })
@@ -141,7 +127,7 @@ TEST (StabilizingClipper, SimdPathMatchesTheLiteralFormulas)
 
 TEST (StabilizingClipper, SplittingIntoSubBlocksGivesIdenticalOutput)
 {
-    forEveryTarget ([]
+    q85test::forEverySimdTarget ([]
     {
         for (int flavour = 0; flavour < 3; ++flavour)
         {
@@ -244,7 +230,7 @@ TEST (StabilizingClipper, DetectorHasHysteresis)
 
 TEST (StabilizingClipper, StateFadesOutOverTwoMillisecondsAndIsThenCleared)
 {
-    forEveryTarget ([]
+    q85test::forEverySimdTarget ([]
     {
         auto c = makeClipper (2, 18.0f, q85p::sharpFlavor);
         const int fadeSamples = (int) (rate8x * 0.002);
@@ -342,7 +328,7 @@ TEST (StabilizingClipper, DriveGlidesLinearlyOverTwentyMilliseconds)
 // state stays finite, and the channel recovers.
 TEST (StabilizingClipper, AbsurdInputLeavesTheStateFinite)
 {
-    forEveryTarget ([]
+    q85test::forEverySimdTarget ([]
     {
         for (int flavour = 0; flavour < 3; ++flavour)
         {
