@@ -41,14 +41,10 @@ namespace
 void SignalPath::process (juce::AudioBuffer<double>& buffer, const BlockContext& context) noexcept
 {
     const int n = buffer.getNumSamples();
-    if (n <= 0)
+    if (! beginHostBlock (n, context))
         return;
 
     const int b = preparedBlockSize;
-    hostBlockLength = n;
-    beginHostBlock (n, context);
-    if (b <= 0)
-        return;
 
     const int channels = buffer.getNumChannels();
     for (int s = 0; s < n; s += b)
@@ -62,14 +58,10 @@ void SignalPath::process (juce::AudioBuffer<double>& buffer, const BlockContext&
 void SignalPath::process (juce::AudioBuffer<float>& buffer, const BlockContext& context) noexcept
 {
     const int n = buffer.getNumSamples();
-    if (n <= 0)
+    if (! beginHostBlock (n, context))
         return;
 
     const int b = preparedBlockSize;
-    hostBlockLength = n;
-    beginHostBlock (n, context);
-    if (b <= 0)
-        return;
 
     const int hostChannels = buffer.getNumChannels();
     const int channels = juce::jmin (hostChannels, scratch.getNumChannels());
@@ -121,8 +113,13 @@ void SignalPath::processBypassed (juce::AudioBuffer<float>& buffer, const BlockC
     checkBlockTiming (buffer.getNumSamples(), context);
 }
 
-void SignalPath::beginHostBlock (int n, const BlockContext& context) noexcept
+bool SignalPath::beginHostBlock (int n, const BlockContext& context) noexcept
 {
+    // A block without samples does nothing, not even the timing check.
+    if (n <= 0)
+        return false;
+
+    hostBlockLength = n;
     checkBlockTiming (n, context);
 
     // A snap that arrives while BYPASS fades out waits until the crossfade is on the dry side.
@@ -133,6 +130,9 @@ void SignalPath::beginHostBlock (int n, const BlockContext& context) noexcept
         if (! snapWaits)
             gainSmoother.syncTargets();
     }
+
+    // Unprepared (or prepared for no samples): the block clock and the glides ran, nothing else.
+    return preparedBlockSize > 0;
 }
 
 //==============================================================================

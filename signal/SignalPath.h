@@ -143,7 +143,8 @@ namespace q85p
 
     private:
         // The stages, audio thread, allocation- and lock-free.
-        void beginHostBlock (int n, const BlockContext& context) noexcept;
+        /** The start of both entries; false when there is nothing to cut into chunks. */
+        bool beginHostBlock (int n, const BlockContext& context) noexcept;
         void processInSubBlocks (juce::AudioBuffer<double>& chunk, int chunkOffset, const BlockContext& context) noexcept;
         void processSubBlock (juce::AudioBuffer<double>& block, const BlockContext& context) noexcept;
         bool updateBlockParameters (int n) noexcept;

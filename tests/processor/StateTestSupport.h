@@ -5,6 +5,8 @@
 #include "shared/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
+#include "support/TestNoise.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -49,16 +51,7 @@ namespace statetest
         return p;
     }
 
-    /** Deterministic noise. */
-    inline juce::AudioBuffer<double> noise (int channels, int samples, double amplitude, int seed = 1)
-    {
-        juce::Random random (seed);
-        juce::AudioBuffer<double> b (channels, samples);
-        for (int ch = 0; ch < channels; ++ch)
-            for (int k = 0; k < samples; ++k)
-                b.setSample (ch, k, (double) (float) (amplitude * (2.0 * random.nextDouble() - 1.0)));
-        return b;
-    }
+    using q85test::noise;
 
     /** The slots as a new processor has them, whatever the Default did at construction. */
     inline void clearSlots (PluginProcessor& p)

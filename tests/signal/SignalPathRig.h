@@ -8,6 +8,8 @@
 #include "signal/SignalPath.h"
 #include "support/AcceptedLayouts.h"
 
+#include "support/TestNoise.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -112,16 +114,7 @@ namespace signaltest
         return rig;
     }
 
-    /** Deterministic noise, float-valued so that both entries see the same samples. */
-    inline juce::AudioBuffer<double> noise (int channels, int samples, double amplitude, int seed = 1)
-    {
-        juce::Random random (seed);
-        juce::AudioBuffer<double> b (channels, samples);
-        for (int ch = 0; ch < channels; ++ch)
-            for (int k = 0; k < samples; ++k)
-                b.setSample (ch, k, (double) (float) (amplitude * (2.0 * random.nextDouble() - 1.0)));
-        return b;
-    }
+    using q85test::noise;
 
     inline juce::AudioBuffer<double> sine (int channels, int samples, double amplitude, double cyclesPerSample)
     {
