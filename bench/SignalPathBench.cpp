@@ -16,7 +16,7 @@
 #include "HeapCounter.h"
 
 #include "platform/Folders.h"
-#include "processor/ParameterIds.h"
+#include "shared/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 #include "signal/ChannelRoles.h"
 #include "signal/MeterReadouts.h"
@@ -111,8 +111,8 @@ namespace
         {
             const int n = std::min (blockSize, audio.getNumSamples() - pos);
             juce::AudioBuffer<double> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), pos, n);
-            q85p::processOversampledClip (stages.oversampler, stages.clipper, block, n, stages.roles.mainChannels.data(),
-                                          stages.roles.mainCount, nullptr);
+            q85p::processOversampledClip (stages.oversampler, stages.clipper, block, stages.roles.mainChannels.data(),
+                                          stages.roles.mainCount, n, nullptr);
         }
         return time.elapsed();
     }

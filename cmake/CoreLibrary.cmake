@@ -2,6 +2,7 @@
 # link it, so the code under test is the code that ships.
 
 file(GLOB_RECURSE Q85_CORE_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/shared/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/platform/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/signal/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/processor/*.cpp"

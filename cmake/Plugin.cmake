@@ -39,6 +39,11 @@ juce_add_plugin(Q85Tarv
 # Debian's JUCE derives the LV2 URI from the product name before looking at LV2URI.
 target_compile_definitions(Q85Tarv PUBLIC JucePlugin_LV2URI="${Q85_LV2_URI}")
 target_link_libraries(Q85Tarv PRIVATE q85_core q85_juce)
+
+# The Standalone application is our own, so that it ends with a message where there is no
+# display instead of crashing in JUCE's window (cmake/StandaloneApp.cpp).
+target_sources(Q85Tarv_Standalone PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/cmake/StandaloneApp.cpp")
+target_compile_definitions(Q85Tarv_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 include(JuceWrapperFixes)   # mends faults of JUCE 7.0.5's VST3 and LV2 wrappers
 
 set(Q85_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Q85Tarv_artefacts/$<CONFIG>/VST3/${Q85_PRODUCT_NAME}.vst3")

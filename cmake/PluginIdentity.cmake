@@ -1,6 +1,6 @@
-# Reads the plug-in identity from processor/PluginIdentity.h so that it is written only once.
+# Reads the plug-in identity from shared/PluginIdentity.h so that it is written only once.
 
-file(READ "${CMAKE_CURRENT_SOURCE_DIR}/processor/PluginIdentity.h" _q85_identity)
+file(READ "${CMAKE_CURRENT_SOURCE_DIR}/shared/PluginIdentity.h" _q85_identity)
 
 function(_q85_identity_value key out)
     if(NOT _q85_identity MATCHES "${key} *= *\"([^\"]*)\"")

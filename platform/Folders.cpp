@@ -1,6 +1,6 @@
 #include "platform/Folders.h"
 
-#include "processor/PluginIdentity.h"
+#include "shared/PluginIdentity.h"
 
 #include <cstdlib>
 

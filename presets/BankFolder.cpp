@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "presets/PresetFile.h"
+#include "shared/NumberText.h"
 
 #include <cmath>
 
@@ -19,8 +20,6 @@ const char* const widthOnlyDefaultNote =
 
 namespace
 {
-    constexpr const char* defaultPresetName = "Default";
-
     juce::File makeBankRoot()
     {
         auto root = platform::presetBankFolder();
@@ -104,7 +103,7 @@ int readDefaultWindowWidth()
             || extra->getStringAttribute (presetIds::id) != presetIds::windowWidth)
             continue;
 
-        const double value = extra->getDoubleAttribute (presetIds::value, 0.0);
+        const double value = readNumberText (extra->getStringAttribute (presetIds::value));
         if (! std::isfinite (value))
             return 0;
 

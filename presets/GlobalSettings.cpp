@@ -3,7 +3,8 @@
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "presets/XmlGuard.h"
-#include "processor/PluginIdentity.h"
+#include "shared/NumberText.h"
+#include "shared/PluginIdentity.h"
 
 namespace q85p
 {
@@ -53,8 +54,10 @@ namespace
     int readSwitch (const char* key, int fallback)
     {
         const auto settings = openGlobalSettings();
-        const int value = settings != nullptr ? settings->getIntValue (key, fallback) : fallback;
-        return value == 0 || value == 1 ? value : fallback;
+        if (settings == nullptr || ! settings->containsKey (key))
+            return fallback;
+        const auto value = parseLeadingWholeNumber<int> (settings->getValue (key));
+        return value == 0 || value == 1 ? *value : fallback;
     }
 }
 

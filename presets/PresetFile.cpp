@@ -4,7 +4,8 @@
 #include "presets/BankFolder.h"
 #include "presets/LocaleFreeText.h"
 #include "presets/PresetRules.h"
-#include "processor/ParameterIds.h"
+#include "shared/NumberText.h"
+#include "shared/PluginIdentity.h"
 
 #include <cmath>
 #include <limits>
@@ -20,25 +21,6 @@ namespace
     bool isElement (const juce::XmlElement& element, const char* tag)
     {
         return equalsIgnoreCaseAnyLocale (element.getTagName(), tag);
-    }
-
-    // An integer read as JUCE reads one (white space, an optional "-", digits), wrapping
-    // instead of overflowing on absurd values.
-    int readInteger (const juce::String& text)
-    {
-        auto p = text.getCharPointer().findEndOfWhitespace();
-        const bool negative = *p == '-';
-        if (negative)
-            ++p;
-        juce::uint32 value = 0;
-        for (;;)
-        {
-            const auto c = p.getAndAdvance();
-            if (c < '0' || c > '9')
-                break;
-            value = value * 10u + (juce::uint32) (c - '0');
-        }
-        return (int) (negative ? 0u - value : value);
     }
 
     juce::XmlElement* addExtra (juce::XmlElement& root, const juce::String& id, const juce::String& value)
@@ -119,7 +101,7 @@ bool readSnapshotFromXml (const juce::XmlElement& root, const juce::String& name
 
     PresetSnapshot loaded;
     if (root.hasAttribute (presetIds::format))
-        loaded.format = readInteger (root.getStringAttribute (presetIds::format));
+        loaded.format = readIntegerText (root.getStringAttribute (presetIds::format));
     loaded.name = name;
 
     for (auto* child : root.getChildIterator())
@@ -131,7 +113,7 @@ bool readSnapshotFromXml (const juce::XmlElement& root, const juce::String& name
                 continue;
 
             // A value beyond the float range would load as an infinity: skipped like one.
-            const double value = child->getStringAttribute (presetIds::value).getDoubleValue();
+            const double value = readNumberText (child->getStringAttribute (presetIds::value));
             if (std::abs (value) < largestFloatReadable)
                 loaded.values[id] = (float) value;
         }
@@ -197,7 +179,7 @@ std::unique_ptr<juce::XmlElement> createPresetXml (const juce::File& target, con
             addExtra (*root, spec.id, found->second);
     }
 
-    addExtra (*root, presetIds::versionCode, programVersionCode);
+    addExtra (*root, presetIds::versionCode, juce::String (identity::versionNumber));
 
     if (isDefault)
     {

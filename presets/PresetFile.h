@@ -5,7 +5,8 @@
 #include "presets/PresetNumbers.h"
 #include "presets/PresetSafeWrite.h"
 #include "presets/XmlGuard.h"
-#include "processor/PresetSnapshot.h"
+#include "shared/PresetKeys.h"
+#include "shared/PresetSnapshot.h"
 
 #include <memory>
 #include <vector>
@@ -16,29 +17,9 @@
 // writing and rewriting run on the message thread.
 namespace q85p
 {
-    inline constexpr const char* presetExtension = ".Q85Preset";
-    inline constexpr const char* presetRootTag = "Q85Tarv";
-    inline constexpr const char* productName = "Q85 Tarv";
-
-    inline constexpr int presetFormatNumber = 1;
-    inline constexpr const char* programVersionCode = "66053";   // 1.2.5 as 0x010205
     inline constexpr juce::int64 largestPresetFileBytes = 1048576;
     inline constexpr int deepestPresetXml = 64;
     inline constexpr int longestStoredNote = 800;
-
-    namespace presetIds
-    {
-        inline constexpr const char* param = "PARAM";
-        inline constexpr const char* extra = "EXTRA";
-        inline constexpr const char* id = "id";
-        inline constexpr const char* value = "value";
-        inline constexpr const char* format = "fmt";
-        inline constexpr const char* name = "vt_q85_presetname";
-        inline constexpr const char* note = "vt_q85_presetnote";
-        inline constexpr const char* tags = "vt_q85_presettags";
-        inline constexpr const char* versionCode = "vt_q85_versioncode";
-        inline constexpr const char* windowWidth = "vt_q85_wwidth";
-    }
 
     /** One session value a preset carries as an EXTRA element. preservedInDefault: a write of
         the Default keeps the value already in the Default file instead of the snapshot's. */

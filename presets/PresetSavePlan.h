@@ -6,6 +6,11 @@
 // why it may not. The checks run immediately before the write; the write re-checks itself.
 namespace q85p
 {
+    /** The sentences of a write that failed with nothing in its way. */
+    inline constexpr const char* writeFailedMessage = "Could not write that file.";
+    inline constexpr const char* startupDefaultFailedMessage = "Could not write the startup default.";
+    inline constexpr const char* noteWriteFailedMessage = "Could not update that preset's description and tags.";
+
     struct PresetSavePlan
     {
         juce::File target;   // the file to write; empty when refused

@@ -1,6 +1,6 @@
 #include "processor/ABSlots.h"
 
-#include "processor/PluginProcessor.h"
+#include "processor/PresetSession.h"
 
 #include <cmath>
 
@@ -59,12 +59,7 @@ int ABSlots::switchTo (int target)
     {
         // The slot holds no BYPASS, so the host's bypass stays as it is.
         owner.setParametersFromSnapshot (slot[target]);
-        {
-            const juce::ScopedLock lock (owner.processorLock);
-            owner.loadedPath = preset[target].path;
-            owner.loadedTime = preset[target].mtime;
-            owner.loadedName = preset[target].name;
-        }
+        owner.restoreLoadedRecord (preset[target]);
         active = target;
         return appliedStoredTarget;
     }

@@ -1,22 +1,23 @@
 #pragma once
 
-#include "processor/PresetSnapshot.h"
+#include "shared/PresetKeys.h"
+#include "shared/PresetSnapshot.h"
 
 #include <array>
 
-class PluginProcessor;
+class PresetSession;
 
 /** The two compare slots A (0) and B (1) of one processor. A slot holds parameter values
     without BYPASS and without the action parameters, the name it started from, the values it
     counts as not modified, and the loaded-preset record to bring back when switching to it.
 
-    Message thread only; the slots have no lock of their own. The processor lock covers the
-    loaded-preset record that switchTo writes, and callers hold it when they read or change
-    names and baselines themselves. */
+    Message thread only; the slots have no lock of their own. They belong to a PresetSession,
+    whose lock covers the loaded-preset record that switchTo writes and whose operations hold
+    it when they read or change names and baselines. */
 class ABSlots
 {
 public:
-    explicit ABSlots (PluginProcessor& ownerProcessor) : owner (ownerProcessor) {}
+    explicit ABSlots (PresetSession& ownerSession) : owner (ownerSession) {}
 
     /** Every parameter's current plain value, the action parameters included. */
     ParameterValueMap captureBaseline() const;
@@ -51,11 +52,11 @@ public:
     /** The active index, clamped, so a stray value never indexes past the two slots. */
     int activeIndex() const noexcept { return active <= 0 ? 0 : 1; }
 
-    PluginProcessor& owner;
+    PresetSession& owner;
     std::array<PresetSnapshot, 2> slot;
     std::array<bool, 2> filled { false, false };
     int active = 0;
-    std::array<juce::String, 2> startedFrom { juce::String ("INIT"), juce::String ("INIT") };
+    std::array<juce::String, 2> startedFrom { juce::String (q85p::initialSlotName), juce::String (q85p::initialSlotName) };
     std::array<ParameterValueMap, 2> baseline;
     std::array<LoadedPresetInfo, 2> preset;
 

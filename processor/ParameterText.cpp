@@ -1,5 +1,7 @@
 #include "processor/ParameterText.h"
 
+#include "shared/NumberText.h"
+
 #include <cmath>
 
 namespace q85p
@@ -27,7 +29,7 @@ juce::String onOffText (float value, int)
 
 float plainNumber (const juce::String& text)
 {
-    return static_cast<float> (text.getDoubleValue());
+    return static_cast<float> (readNumberText (text));
 }
 
 float trimNumber (const juce::String& text)
@@ -76,8 +78,7 @@ float parseFloatText (const FloatTextRule& rule, const juce::String& text)
     }
 
     if (! matched)
-        result = rule.textToValue != nullptr ? rule.textToValue (text)
-                                             : static_cast<float> (text.getDoubleValue());
+        result = rule.textToValue != nullptr ? rule.textToValue (text) : plainNumber (text);
 
     if (text.trim().isEmpty() || ! std::isfinite (result))
     {

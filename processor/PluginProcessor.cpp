@@ -1,12 +1,8 @@
 #include "processor/PluginProcessor.h"
 
-#include "presets/BankFolder.h"
-#include "presets/PresetFile.h"
 #include "processor/ChannelLayouts.h"
-#include "processor/ParameterIds.h"
-#include "processor/PluginIdentity.h"
 #include "processor/ProcessSettings.h"
-#include "signal/OversamplingLatency.h"
+#include "shared/PluginIdentity.h"
 
 std::atomic<int> PluginProcessor::tooltipsEnabled { 0 };
 std::atomic<int> PluginProcessor::mouseWheelEnabled { 1 };
@@ -15,7 +11,8 @@ PluginProcessor::PluginProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      valueTreeState (*this, nullptr, q85p::ids::stateType, createParameterLayout())
+      valueTreeState (*this, nullptr, q85p::ids::stateType, createParameterLayout()),
+      session (*this, valueTreeState, [this] { signalPath.requestRampSnap(); })
 {
     q85p::readProcessSettingsOnce();
 
@@ -28,17 +25,17 @@ PluginProcessor::PluginProcessor()
     wrapperTypeName = describeWrapperType (wrapperType);
     osName = describeOperatingSystem();
 
-    writeDefaultPresetIfMissing();
+    session.writeDefaultPresetIfMissing();
     if (wrapperType != wrapperType_AAX)
-        applyDefaultPreset();  // under AAX the first editor applies it to a fresh instance
+        session.applyDefaultPreset();  // under AAX the first editor applies it to a fresh instance
 
     setProcessingPrecision (doublePrecision);
-    setLatencySamples (static_cast<int> (std::lround (q85p::oversamplingLatency())));
+    setLatencySamples (signalPath.getLatencySamples());
 }
 
 PluginProcessor::~PluginProcessor()
 {
-    slotSeeder.detach(); // no seeding may run on the message thread while this one is torn down
+    session.slotSeeder.detach(); // no seeding may run on the message thread while this one is torn down
     for (const auto& id : listenedParameterIds)
         valueTreeState.removeParameterListener (id, this);
 }
@@ -64,6 +61,13 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     const auto input = layouts.getMainInputChannelSet();
     const auto output = layouts.getMainOutputChannelSet();
     return input == output && q85p::isAcceptedLayout (input);
+}
+
+q85p::LayoutFlags PluginProcessor::getLayoutFlags() const
+{
+    // The same roles the signal path gives the channels when it is prepared on this layout.
+    const auto layout = getChannelLayoutOfBus (true, 0);
+    return q85p::layoutFlagsOf (layout, q85p::ChannelRoles::forLayout (layout, getTotalNumInputChannels()));
 }
 
 juce::String PluginProcessor::getChannelFormatLabel() const
@@ -120,25 +124,53 @@ juce::String PluginProcessor::describeOperatingSystem()
     return "Unknown OS";
 }
 
-void PluginProcessor::writeDefaultPresetIfMissing()
+//==============================================================================
+void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const auto file = q85p::getDefaultPresetFile();
-    if (file.existsAsFile())
-        return; // an existing Default is never rewritten here
+    // The raw values as the parameters hold them now (this re-evaluates MATCH too).
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (auto* raw = valueTreeState.getRawParameterValue (ranged->getParameterID()))
+                parameterChanged (ranged->getParameterID(), raw->load());
 
-    auto snapshot = captureSnapshot ("Default", q85p::factoryDefaultNote);
-    for (auto& [id, value] : snapshot.values)
-        if (auto* parameter = valueTreeState.getParameter (id))
-        {
-            const auto& range = parameter->getNormalisableRange();
-            value = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue())));
-        }
+    q85p::SignalPath::Setup setup;
+    setup.sampleRate = sampleRate;
+    setup.maximumBlockSize = maximumExpectedSamplesPerBlock;
+    setup.layout = getChannelLayoutOfBus (true, 0);
+    setup.inputChannels = getTotalNumInputChannels();
+    setup.mainBusChannels = juce::jmax (getMainBusNumInputChannels(), getMainBusNumOutputChannels());
+    signalPath.prepare (setup);
 
-    // Created as a new file only, so a Default that another instance makes meanwhile is kept;
-    // finding one there afterwards is no failure.
-    if (q85p::writePresetFile (file, snapshot, this, true) || file.existsAsFile())
-        return;
+    if (getLatencySamples() != signalPath.getLatencySamples())
+        setLatencySamples (signalPath.getLatencySamples());
+}
 
-    const juce::ScopedLock lock (processorLock);
-    pendingMessage = q85p::describeDefaultWriteError (file);
+void PluginProcessor::releaseResources()
+{
+    signalPath.reset();
+}
+
+q85p::SignalPath::BlockContext PluginProcessor::blockContext() noexcept
+{
+    return { getSampleRate(), isNonRealtime(), getPlayHead(), getTotalNumInputChannels(), getTotalNumOutputChannels() };
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    signalPath.process (buffer, blockContext());
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    signalPath.process (buffer, blockContext());
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    signalPath.processBypassed (buffer, blockContext());
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    signalPath.processBypassed (buffer, blockContext());
 }

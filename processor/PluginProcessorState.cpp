@@ -1,9 +1,9 @@
 #include "processor/PluginProcessor.h"
 
-#include "processor/HostStateKeys.h"
-#include "processor/NumberText.h"
-#include "processor/ParameterIds.h"
-#include "processor/PluginIdentity.h"
+#include "shared/HostStateKeys.h"
+#include "shared/NumberText.h"
+#include "shared/ParameterIds.h"
+#include "shared/PluginIdentity.h"
 #include "presets/BankKeys.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetRules.h"
@@ -12,9 +12,9 @@
 #include <cmath>
 #include <cstring>
 
-// The host state: the value-tree state as binary XML, with the loaded-preset record and the
-// published baseline beside the parameters. Both calls run on host control threads under
-// the processor lock.
+// The host state: the value-tree state as binary XML, with the preset session's loaded-preset
+// record and published baseline beside the parameters. Both calls run on host control threads
+// under the processor lock.
 
 namespace ids = q85p::ids;
 namespace hs = q85p::hoststate;
@@ -112,12 +112,12 @@ namespace
             lean->setAttribute (hs::loadedName, capUtf8 (full.getStringAttribute (hs::loadedName), maxNameBytes));
             const auto key = full.getStringAttribute (hs::loadedPath);
             lean->setAttribute (hs::loadedPath, key.getNumBytesAsUTF8() <= maxKeyBytes ? key : juce::String());
-            lean->setAttribute (hs::loadedMtime, juce::String (full.getStringAttribute (hs::loadedMtime).getLargeIntValue()));
+            lean->setAttribute (hs::loadedMtime, juce::String (q85p::readLargeIntegerText (full.getStringAttribute (hs::loadedMtime))));
         }
         lean->setAttribute (hs::formatKey, hs::formatNumber);
         lean->setAttribute (hs::versionCode, q85p::identity::versionNumber);
         if (full.hasAttribute (ids::windowWidth))
-            lean->setAttribute (ids::windowWidth, full.getStringAttribute (ids::windowWidth).getIntValue());
+            lean->setAttribute (ids::windowWidth, q85p::readIntegerText (full.getStringAttribute (ids::windowWidth)));
 
         for (const auto* child : full.getChildIterator())
         {
@@ -153,31 +153,6 @@ namespace
         }
         return lean;
     }
-}
-
-//==============================================================================
-ParameterValueMap PluginProcessor::getPublishedBaseline() const
-{
-    const juce::ScopedLock lock (processorLock);
-    return publishedBaseline;
-}
-
-void PluginProcessor::updatePublishedBaseline (const ParameterValueMap& values, int generation)
-{
-    const juce::ScopedLock lock (processorLock);
-    // A baseline taken before a restore the caller has not seen yet is stale.
-    if (! values.empty() && generation == restoreGeneration.load() && publishedBaseline != values)
-        publishedBaseline = values;
-}
-
-void PluginProcessor::publishActiveBaseline()
-{
-    const auto active = abSlots.baselineFor (abSlots.activeIndex());
-    if (active.empty())
-        return;
-
-    const juce::ScopedLock lock (processorLock);
-    publishedBaseline = active;
 }
 
 //==============================================================================
@@ -324,7 +299,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         else
         {
             loadedPath = file.getFullPathName();
-            loadedTime = tree.getProperty (hs::loadedMtime).toString().getLargeIntValue();
+            loadedTime = q85p::readLargeIntegerText (tree.getProperty (hs::loadedMtime).toString());
             orphanedPath.clear();
             orphanedName.clear();
         }
@@ -336,43 +311,11 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
             found->second = value;
     publishedBaseline = restored;
 
-    const auto seedName = loadedName.isNotEmpty() ? loadedName : juce::String ("INIT");
+    const auto seedName = loadedName.isNotEmpty() ? loadedName : juce::String (q85p::initialSlotName);
     const auto seedBaseline = hasBaseline ? restored : ParameterValueMap();
 
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager != nullptr && messageManager->isThisTheMessageThread())
-    {
-        seedSlotsAfterRestore (seedName, seedBaseline, before);
-    }
-    else
-    {
-        // Several restores before the message thread runs seed once, with the last state and
-        // the values from before the first of them.
-        pendingSeedName = seedName;
-        if (! seedPending)
-        {
-            pendingPreRestoreValues = before;
-            seedPending = true;
-        }
-        pendingBaseline = seedBaseline;
-        slotSeeder.triggerAsyncUpdate();
-    }
+    session.handOverRestore (seedName, seedBaseline, before);
 
-    restoredWidth.store (tree.getProperty (ids::windowWidth).toString().getIntValue());
+    restoredWidth.store (q85p::readIntegerText (tree.getProperty (ids::windowWidth).toString()));
     restoreGeneration.fetch_add (1);
-}
-
-void PluginProcessor::SlotSeeder::handleAsyncUpdate()
-{
-    juce::String name;
-    ParameterValueMap baseline, before;
-    {
-        const juce::ScopedLock lock (owner.processorLock);
-        name = owner.pendingSeedName;
-        baseline = owner.pendingBaseline;
-        before = std::move (owner.pendingPreRestoreValues);
-        owner.pendingPreRestoreValues.clear();
-        owner.seedPending = false;
-    }
-    owner.seedSlotsAfterRestore (name, baseline, before);
 }

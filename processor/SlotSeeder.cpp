@@ -1,17 +1,17 @@
-#include "processor/PluginProcessor.h"
+#include "processor/PresetSession.h"
 
-PluginProcessor::SlotSeeder::SlotSeeder (PluginProcessor& ownerProcessor)
-    : owner (ownerProcessor), link (std::make_shared<Link>())
+PresetSession::SlotSeeder::SlotSeeder (PresetSession& ownerSession)
+    : owner (ownerSession), link (std::make_shared<Link>())
 {
     link->seeder = this;
 }
 
-PluginProcessor::SlotSeeder::~SlotSeeder()
+PresetSession::SlotSeeder::~SlotSeeder()
 {
     detach();
 }
 
-void PluginProcessor::SlotSeeder::triggerAsyncUpdate()
+void PresetSession::SlotSeeder::triggerAsyncUpdate()
 {
     if (link->pending.exchange (true))
         return; // a call is already on its way
@@ -28,24 +28,24 @@ void PluginProcessor::SlotSeeder::triggerAsyncUpdate()
     juce::ignoreUnused (posted);
 }
 
-void PluginProcessor::SlotSeeder::handleUpdateNowIfNeeded()
+void PresetSession::SlotSeeder::handleUpdateNowIfNeeded()
 {
     const std::lock_guard<std::mutex> guard (link->lock);
     if (link->seeder != nullptr && link->pending.exchange (false))
         handleAsyncUpdate();
 }
 
-void PluginProcessor::SlotSeeder::cancelPendingUpdate() noexcept
+void PresetSession::SlotSeeder::cancelPendingUpdate() noexcept
 {
     link->pending.store (false);
 }
 
-bool PluginProcessor::SlotSeeder::isUpdatePending() const noexcept
+bool PresetSession::SlotSeeder::isUpdatePending() const noexcept
 {
     return link->pending.load();
 }
 
-void PluginProcessor::SlotSeeder::detach()
+void PresetSession::SlotSeeder::detach()
 {
     const std::lock_guard<std::mutex> guard (link->lock);
     link->seeder = nullptr;

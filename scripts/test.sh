@@ -12,14 +12,16 @@ fi
 build="${Q85_BUILD_DIR:-$top/build}"
 jobs="$(nproc)"
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+# Every option this script relies on is set, whatever the folder was configured with before.
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQ85_BUILD_TESTS=ON -DQ85_BUILD_PLUGIN=ON \
+    -DQ85_BUILD_BENCH=ON -DQ85_BUILD_FUZZERS=OFF -DQ85_SANITIZE=
 cmake --build "$build" --parallel "$jobs"
 
 # GUI and host tests need a display with a window manager.
 source "$here/with-display.sh"
 start_display
 
-ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 900
+ctest --test-dir "$build" --no-tests=error --output-on-failure --parallel "$jobs" --timeout 900
 
 # Further stages (sanitizer builds, fuzzing, validation), each a script of its own.
 for stage in "$here"/ci-stages/*.sh; do

@@ -38,6 +38,19 @@ namespace q85p
         return clipBalanceGroupOf (type) == clipBalanceHeight;
     }
 
+    ChannelRoles ChannelRoles::forLayout (const juce::AudioChannelSet& layout, int channelCount)
+    {
+        auto roles = layout.size() == 0 ? fromChannelCount (channelCount) : fromChannelSet (layout);
+        if (roles.mainCount == 0)
+            roles = fromChannelCount (roles.channelCount);
+        return roles;
+    }
+
+    LayoutFlags layoutFlagsOf (const juce::AudioChannelSet& layout, const ChannelRoles& roles)
+    {
+        return { ! roles.lfeChannels.empty(), layout.size() > 4, hasHeightChannel (layout) };
+    }
+
     bool hasHeightChannel (const juce::AudioChannelSet& set)
     {
         for (auto type : set.getChannelTypes())

@@ -20,7 +20,26 @@ namespace q85p
 
         /** LFE and LFE2 channels go to the LFE list, every other channel to the main list. */
         static ChannelRoles fromChannelSet (const juce::AudioChannelSet& set);
+
+        /** What the signal path uses for a bus layout: fromChannelSet, except that a layout
+            naming no channels (of channelCount channels), or only LFE channels, makes every
+            channel main. Allocates. */
+        static ChannelRoles forLayout (const juce::AudioChannelSet& layout, int channelCount);
     };
+
+    /** What a bus layout holds that the editor shows: an LFE channel (as the signal path
+        routes it), more than four channels, height channels. */
+    struct LayoutFlags
+    {
+        bool hasLfe = false;
+        bool moreThanFourChannels = false;
+        bool hasHeight = false;
+
+        bool operator== (const LayoutFlags&) const = default;
+    };
+
+    /** The flags of a layout whose channels have these roles (ChannelRoles::forLayout). */
+    LayoutFlags layoutFlagsOf (const juce::AudioChannelSet& layout, const ChannelRoles& roles);
 
     /** The CLIP BAL group of a main channel. */
     enum ClipBalanceGroup : int

@@ -19,6 +19,7 @@
 #include <hwy/contrib/math/math-inl.h>
 
 #include "signal/SimdKernels.h"
+#include "signal/StabilizerConstants.h"
 
 #include <algorithm>
 #include <array>
@@ -28,6 +29,7 @@ HWY_BEFORE_NAMESPACE();
 namespace q85p::simd::HWY_NAMESPACE
 {
     namespace hn = hwy::HWY_NAMESPACE;
+    using namespace stabilizer;
 
     constexpr double ln10 = 2.302585092994045684;
     constexpr int vintage = 0, modern = 1, sharp = 2;
@@ -49,7 +51,7 @@ namespace q85p::simd::HWY_NAMESPACE
         const auto one = hn::Set (d, 1.0);
         if constexpr (Flavor == vintage)
         {
-            constexpr double kneeUp = 0.89125, kneeDown = 0.8414;
+            constexpr double kneeUp = vintageKneeUp, kneeDown = vintageKneeDown;
             const auto positive = hn::Ge (y, hn::Zero (d));
             const auto knee = hn::IfThenElse (positive, hn::Set (d, kneeUp), hn::Set (d, kneeDown));
             const auto above = hn::Gt (a, knee);
@@ -63,7 +65,7 @@ namespace q85p::simd::HWY_NAMESPACE
         }
         else
         {
-            constexpr double kneeValue = Flavor == modern ? 0.95499 : 0.94406;
+            constexpr double kneeValue = Flavor == modern ? modernKnee : sharpKnee;
             const auto knee = hn::Set (d, kneeValue);
             const auto above = hn::Gt (a, knee);
             if (! hn::AllFalse (d, above))
@@ -78,7 +80,7 @@ namespace q85p::simd::HWY_NAMESPACE
                     // capping q keeps huge inputs from making 0 x infinity.
                     if (! hn::AllFalse (d, hn::And (above, hn::Lt (q, hn::Set (d, 6.5)))))
                     {
-                        const auto qc = hn::Min (q, hn::Set (d, 40.0));
+                        const auto qc = hn::Min (q, hn::Set (d, sharpBumpLimit));
                         const auto q2 = hn::Mul (qc, qc);
                         const auto e = hn::Exp (d, hn::Sub (hn::Zero (d), q2));
                         bend = hn::Sub (bend, hn::Mul (hn::Mul (e, hn::Mul (q2, qc)), hn::Set (d, 0.5)));
@@ -180,9 +182,9 @@ namespace q85p::simd::HWY_NAMESPACE
         const auto riseFloor = hn::Set (d, riseFloorLevel);
         const auto fadeStep = hn::Set (d, C.fadeStep), attack = hn::Set (d, C.attack), release = hn::Set (d, C.release);
         const auto overRelease = hn::Set (d, C.overRelease);
-        const auto overScale = hn::Set (d, C.transientFactor * 0.05);
-        const auto ratioToDb1000 = hn::Set (d, 2.0 * 20.0 * 1000.0 / ln10);   // 20 log10 (r) x 1000 per atanh (s)
-        const auto seriesLimit = hn::Set (d, 0.02), three = hn::Set (d, 3.0), levelFloor = hn::Set (d, 1e-9);
+        const auto overScale = hn::Set (d, C.transientFactor * overTermScale);
+        const auto ratioToDb1000 = hn::Set (d, 2.0 * 20.0 * overTermRiseScale / ln10);   // 20 log10 (r) x 1000 per atanh (s)
+        const auto seriesLimit = hn::Set (d, 0.02), three = hn::Set (d, largestOverTermDb), floorLevel = hn::Set (d, levelFloor);
         const auto ceiling = hn::Set (d, C.ceiling), floorCeiling = hn::Set (d, -C.ceiling);
 
         auto position = hn::Load (d, S.position), velocity = hn::Load (d, S.velocity);
@@ -205,7 +207,7 @@ namespace q85p::simd::HWY_NAMESPACE
         {
             const int n = std::min (chunk, count - start);
 
-            // 1. Drive, with the level clipped to a finite range and NaN taken as silence.
+            // The drive gain, with the level clipped to a finite range and NaN taken as silence.
             auto loudest = zero;
             for (int j = 0; j < n; ++j)
             {
@@ -226,7 +228,8 @@ namespace q85p::simd::HWY_NAMESPACE
                     anyFade[j] = false;
             }
             else
-            // Pass 1: detector, envelope, rise window, over term, controller.
+            // The stabiliser's state, sample after sample: detector, envelope, over term, rise
+            // window and controller.
             for (int j = 0; j < n; ++j)
             {
                 const bool update = untilUpdate == 0;
@@ -234,7 +237,7 @@ namespace q85p::simd::HWY_NAMESPACE
 
                 const auto level = hn::Abs (hn::Load (d, driven + j * Lanes));
 
-                // 2. Detector with hysteresis and its fade.
+                // The detector with its hysteresis, and its fade in and out.
                 const auto wasOn = hn::Gt (detectorOn, zero);
                 const auto on = hn::Or (hn::And (wasOn, hn::Ge (level, offLevel)), hn::AndNot (wasOn, hn::Ge (level, onLevel)));
                 detectorOn = hn::IfThenElseZero (on, one);
@@ -255,18 +258,18 @@ namespace q85p::simd::HWY_NAMESPACE
 
                 if (! hn::AllFalse (d, active))
                 {
-                    // 3. Envelope.
+                    // The envelope: a fast attack, the flavour's release.
                     const auto followed = hn::IfThenElse (hn::Lt (envelope, level),
                                                           hn::Add (envelope, hn::Mul (hn::Sub (level, envelope), attack)),
                                                           hn::Mul (envelope, release));
                     envelope = hn::IfThenElse (active, followed, envelope);
 
-                    // 5. Over term: steep rises between consecutive samples.
+                    // The over term: steep rises between consecutive samples.
                     const auto rising = hn::And (active, hn::And (hn::Gt (level, riseFloor), hn::Gt (level, previous)));
                     auto t = zero;
                     if (! hn::AllFalse (d, rising))
                     {
-                        const auto p = hn::Max (previous, levelFloor);
+                        const auto p = hn::Max (previous, floorLevel);
                         const auto s = hn::Div (hn::Sub (level, p), hn::Add (level, p));
                         const auto s2 = hn::Mul (s, s);
                         auto series = hn::MulAdd (s2, hn::Set (d, 1.0 / 11.0), hn::Set (d, 1.0 / 9.0));
@@ -283,7 +286,8 @@ namespace q85p::simd::HWY_NAMESPACE
                     const auto smoothed = hn::IfThenElse (hn::Gt (t, overTerm), t, hn::MulAdd (hn::Sub (overTerm, t), overRelease, t));
                     overTerm = hn::IfThenElse (active, smoothed, overTerm);
 
-                    // 4. Rise window (the rings are written in batches); 6. the controller on its updates.
+                    // The rise window (its rings are written in batches), then the controller on
+                    // its updates, once per millisecond.
                     hn::Store (level, d, pending.levels + pending.count * Lanes);
                     hn::Store (hn::IfThenElseZero (active, one), d, pending.active + pending.count * Lanes);
                     if (++pending.count == pending.capacity || update)
@@ -311,11 +315,11 @@ namespace q85p::simd::HWY_NAMESPACE
                             const double old = S.ring[i][S.windowIndex[i]];
                             double rise = 0.0;
                             if (S.windowCount[i] >= length && L > riseFloorLevel && L > old)
-                                rise = std::min (6.0, 20.0 * std::log10 (std::max (1e-9, L) / std::max (1e-9, old)));
+                                rise = std::min (largestWindowRiseDb, 20.0 * std::log10 (std::max (levelFloor, L) / std::max (levelFloor, old)));
                             S.transientRise[i] = rise;
 
-                            const double E = 20.0 * std::log10 (std::max (1e-12, env[i]));
-                            if (E > -40.0)
+                            const double E = 20.0 * std::log10 (std::max (envelopeFloor, env[i]));
+                            if (E > controllerGateDb)
                             {
                                 const double a = (std::max (0.0, E) + rise - P[i]) * C.controllerGain
                                                + (over[i] - P[i]) * C.stiffness - C.damping * Vel[i];
@@ -345,7 +349,8 @@ namespace q85p::simd::HWY_NAMESPACE
                 previous = level;
             }
 
-            // Pass 2 (8.): the gain reduction, faded in and out with the detector.
+            // The gain reduction of the over term and the controller's position, faded in and
+            // out with the detector.
             for (int j = 0; j < n; ++j)
             {
                 if (! anyFade[j])
@@ -359,7 +364,7 @@ namespace q85p::simd::HWY_NAMESPACE
                 hn::Store (hn::Mul (g, v), d, driven + j * Lanes);
             }
 
-            // Pass 3 (9.): SHARP's pre-filter.
+            // SHARP's peaking filter before the curve.
             if constexpr (Flavor == sharp)
             {
                 auto x1 = hn::Load (d, S.pre[0]), x2 = hn::Load (d, S.pre[1]);
@@ -372,7 +377,8 @@ namespace q85p::simd::HWY_NAMESPACE
                 hn::Store (y2, d, S.pre[3]);
             }
 
-            // Pass 4 (10.-11., 13.): statistics, the curve, the ceiling (after VINTAGE's filter).
+            // The statistics of what enters the curve, the curve, and the flavour's ceiling
+            // (for VINTAGE after its filter, in the next pass).
             for (int j = 0; j < n; ++j)
             {
                 auto y = hn::Load (d, driven + j * Lanes);
@@ -386,7 +392,7 @@ namespace q85p::simd::HWY_NAMESPACE
                     hn::Store (hn::Min (hn::Max (y, floorCeiling), ceiling), d, tile + (start + j) * stride);
             }
 
-            // Pass 5 (12.-13.): VINTAGE's post-filter and the ceiling.
+            // VINTAGE's peaking filter after the curve, then the ceiling.
             if constexpr (Flavor == vintage)
             {
                 auto x1 = hn::Load (d, S.post[0]), x2 = hn::Load (d, S.post[1]);

@@ -6,20 +6,20 @@ namespace q85p
     {
         length = juce::jmax (0, newLength);
         ring.setSize (juce::jmax (1, channels), juce::jmax (1, length));
-        clear();
+        reset();
     }
 
-    void DryDelay::clear() noexcept
+    void DryDelay::reset() noexcept
     {
         ring.clear();
         position = 0;
     }
 
-    void DryDelay::capture (const juce::AudioBuffer<double>& input, int n, int channels,
+    void DryDelay::capture (const juce::AudioBuffer<double>& input, int channels, int samples,
                             juce::AudioBuffer<double>& dry) noexcept
     {
         channels = juce::jmin (channels, input.getNumChannels(), dry.getNumChannels());
-        n = juce::jlimit (0, juce::jmin (input.getNumSamples(), dry.getNumSamples()), n);
+        const int n = juce::jlimit (0, juce::jmin (input.getNumSamples(), dry.getNumSamples()), samples);
 
         for (int ch = 0; ch < channels; ++ch)
         {
@@ -44,16 +44,16 @@ namespace q85p
         }
 
         if (length > 0)
-            position = (int) (((long long) position + n) % length);
+            advance (n);
     }
 
-    void DryDelay::run (juce::AudioBuffer<double>& buffer, int n, int channels, bool replace) noexcept
+    void DryDelay::process (juce::AudioBuffer<double>& buffer, int channels, int samples) noexcept
     {
         if (length == 0)
             return;
 
         channels = juce::jmin (channels, buffer.getNumChannels(), ring.getNumChannels());
-        n = juce::jlimit (0, buffer.getNumSamples(), n);
+        const int n = juce::jlimit (0, buffer.getNumSamples(), samples);
 
         for (int ch = 0; ch < channels; ++ch)
         {
@@ -62,15 +62,41 @@ namespace q85p
             int p = position;
             for (int k = 0; k < n; ++k)
             {
-                if (replace)
-                    std::swap (x[k], r[p]);
-                else
-                    r[p] = x[k];
+                std::swap (x[k], r[p]);
                 if (++p == length)
                     p = 0;
             }
         }
 
-        position = (int) (((long long) position + n) % length);
+        advance (n);
+    }
+
+    void DryDelay::feed (const juce::AudioBuffer<double>& buffer, int channels, int samples) noexcept
+    {
+        if (length == 0)
+            return;
+
+        channels = juce::jmin (channels, buffer.getNumChannels(), ring.getNumChannels());
+        const int n = juce::jlimit (0, buffer.getNumSamples(), samples);
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const double* x = buffer.getReadPointer (ch);
+            double* r = ring.getWritePointer (ch);
+            int p = position;
+            for (int k = 0; k < n; ++k)
+            {
+                r[p] = x[k];
+                if (++p == length)
+                    p = 0;
+            }
+        }
+
+        advance (n);
+    }
+
+    void DryDelay::advance (int samples) noexcept
+    {
+        position = (int) (((long long) position + samples) % length);
     }
 }

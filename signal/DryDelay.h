@@ -14,21 +14,27 @@ namespace q85p
         void prepare (int length, int channels);
 
         /** Zeroes the rings and the position. */
-        void clear() noexcept;
+        void reset() noexcept;
 
-        /** dry receives the first n samples of the input delayed by the length; channels
-            without a ring get a plain copy. Channels beyond either buffer are left out. */
-        void capture (const juce::AudioBuffer<double>& input, int n, int channels,
+        /** dry receives the first `samples` samples of the input's first `channels` channels
+            delayed by the length; channels without a ring get a plain copy. Channels beyond
+            either buffer are left out. */
+        void capture (const juce::AudioBuffer<double>& input, int channels, int samples,
                       juce::AudioBuffer<double>& dry) noexcept;
 
-        /** Feeds the ring; with replace, the buffer becomes the delayed input. */
-        void run (juce::AudioBuffer<double>& buffer, int n, int channels, bool replace) noexcept;
+        /** The buffer becomes the input delayed by the length (the rings take the new input). */
+        void process (juce::AudioBuffer<double>& buffer, int channels, int samples) noexcept;
+
+        /** The rings take the input; the buffer is left as it is. */
+        void feed (const juce::AudioBuffer<double>& buffer, int channels, int samples) noexcept;
 
         int getLength() const noexcept   { return length; }
         int getPosition() const noexcept { return position; }
         int getChannelCount() const noexcept { return ring.getNumChannels(); }
 
     private:
+        void advance (int samples) noexcept;
+
         juce::AudioBuffer<double> ring;
         int length = 0;
         int position = 0;

@@ -19,39 +19,38 @@ namespace
 float SmoothedGain::toPlain (double normalised) const noexcept
 {
     const double x = std::isnan (normalised) ? 0.0 : juce::jlimit (0.0, 1.0, normalised);
-    if (parameter == nullptr)
+    if (range == nullptr)
         return (float) x;
-    return parameter->getNormalisableRange().convertFrom0to1 ((float) x);
+    return range->convertFrom0to1 ((float) x);
 }
 
 double SmoothedGain::toNormalised (float plainValue) const noexcept
 {
-    if (parameter == nullptr)
+    if (range == nullptr)
         return juce::jlimit (0.0, 1.0, (double) plainValue);
-    return (double) parameter->getNormalisableRange().convertTo0to1 (plainValue);
+    return (double) range->convertTo0to1 (plainValue);
 }
 
 float SmoothedGain::clampedRawValue() const noexcept
 {
     const float raw = rawValue != nullptr ? rawValue->load (std::memory_order_relaxed) : 0.0f;
-    if (parameter == nullptr)
+    if (range == nullptr)
         return std::isnan (raw) ? 0.0f : raw;
-    const auto& range = parameter->getNormalisableRange();
-    return std::isnan (raw) ? range.start : juce::jlimit (range.start, range.end, raw);
+    return std::isnan (raw) ? range->start : juce::jlimit (range->start, range->end, raw);
 }
 
 //==============================================================================
-void GainSmoother::bind (int index, juce::RangedAudioParameter* parameter, const std::atomic<float>* rawValue) noexcept
+void GainSmoother::bind (int index, const juce::NormalisableRange<float>* range, const std::atomic<float>* rawValue) noexcept
 {
     auto& e = entries[(size_t) (index & 1)];
-    e.parameter = parameter;
+    e.range = range;
     e.rawValue = rawValue;
 }
 
 bool GainSmoother::isBound() const noexcept
 {
     for (const auto& e : entries)
-        if (e.parameter == nullptr || e.rawValue == nullptr)
+        if (e.range == nullptr || e.rawValue == nullptr)
             return false;
     return true;
 }

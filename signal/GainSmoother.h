@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
 #include <array>
 #include <atomic>
@@ -13,7 +13,7 @@ namespace q85p
     {
         static constexpr int maximumSubBlock = 32;
 
-        juce::RangedAudioParameter* parameter = nullptr;   // supplies the range
+        const juce::NormalisableRange<float>* range = nullptr;  // the parameter's range
         const std::atomic<float>* rawValue = nullptr;      // the processor's raw value
 
         double current = 0.0, target = 0.0;                // normalised, 0..1
@@ -54,8 +54,9 @@ namespace q85p
         static constexpr int driveIndex = 0, trimIndex = 1;
         static constexpr int grid = SmoothedGain::maximumSubBlock;
 
-        /** Ties an entry to its parameter (for the range) and the raw value it follows. */
-        void bind (int index, juce::RangedAudioParameter* parameter, const std::atomic<float>* rawValue) noexcept;
+        /** Ties an entry to its parameter's range and the raw value it follows; both must
+            outlive the smoother. */
+        void bind (int index, const juce::NormalisableRange<float>* range, const std::atomic<float>* rawValue) noexcept;
         bool isBound() const noexcept;
 
         /** Puts both entries at their current raw values with no glide. */

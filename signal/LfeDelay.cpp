@@ -4,7 +4,7 @@
 
 namespace q85p
 {
-    void LfeDelay::prepare (int latency, int lfeChannels, int newBlockSize)
+    void LfeDelay::prepare (int latency, int newBlockSize, int lfeChannels)
     {
         channelCount = juce::jmax (0, lfeChannels);
         ringLength = juce::jmax (0, latency);
@@ -15,7 +15,7 @@ namespace q85p
         writeIndex = 0;
     }
 
-    void LfeDelay::clear() noexcept
+    void LfeDelay::reset() noexcept
     {
         std::fill (rings.begin(), rings.end(), 0.0);
         writeIndex = 0;

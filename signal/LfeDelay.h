@@ -15,10 +15,10 @@ namespace q85p
     public:
         /** Rings of max(1, latency) samples and an aside buffer of max(1, blockSize) samples per
             LFE channel; the ring length is max(0, latency). */
-        void prepare (int latency, int lfeChannels, int blockSize);
+        void prepare (int latency, int blockSize, int lfeChannels);
 
         /** Zeroes the rings and the write index. */
-        void clear() noexcept;
+        void reset() noexcept;
 
         /** Copies the first n samples of every listed channel aside (n <= the block size). */
         void stash (const juce::AudioBuffer<double>& buffer, const std::vector<int>& lfeChannels, int n) noexcept;

@@ -9,10 +9,10 @@ namespace q85p
         constexpr int tileSamples = 32;   // host samples per tile: 256 at 8x
     }
 
-    void processOversampledClip (Oversampler& o, StabilizingClipper& c, juce::AudioBuffer<double>& block, int n,
-                                 const int* channels, int count, const double* driveCurve) noexcept
+    void processOversampledClip (Oversampler& o, StabilizingClipper& c, juce::AudioBuffer<double>& block,
+                                 const int* channels, int count, int samples, const double* driveCurve) noexcept
     {
-        n = juce::jlimit (0, o.blockSize, n);
+        const int n = juce::jlimit (0, o.blockSize, samples);
         count = std::clamp (count, 0, std::min (o.channelCount, c.channelCount));
         for (int i = 0; i < count; ++i)
             if (channels[i] < 0 || channels[i] >= block.getNumChannels())

@@ -114,8 +114,8 @@ namespace q85p
         OversamplingStage& getStage (int index) noexcept { return stages[(size_t) juce::jlimit (0, 2, index)]; }
 
     private:
-        friend void processOversampledClip (Oversampler&, class StabilizingClipper&, juce::AudioBuffer<double>&, int,
-                                            const int*, int, const double*) noexcept;
+        friend void processOversampledClip (Oversampler&, class StabilizingClipper&, juce::AudioBuffer<double>&,
+                                            const int*, int, int, const double*) noexcept;
 
         std::array<OversamplingStage, 3> stages;
         bool kernelsLoaded = false;

@@ -95,11 +95,4 @@ namespace q85p::simd
     };
 
     const ClipperKernels& clipperKernels() noexcept;
-
-    //==============================================================================
-    // Levels and formulas shared by the SIMD kernels and the scalar clipper.
-    inline constexpr double detectorOnLevel = 0.70795;    // -3 dBFS
-    inline constexpr double detectorOffLevel = 0.66834;   // -3.5 dBFS
-    inline constexpr double riseFloorLevel = 0.353975;    // -9 dBFS
-    inline constexpr double largestLevel = 1e30;          // anything louder is clipped to this first
 }

@@ -1,6 +1,7 @@
 #include "signal/StabilizingClipper.h"
 
 #include "signal/SimdKernels.h"
+#include "signal/StabilizerConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +10,7 @@ namespace q85p
 {
     namespace
     {
-        using simd::detectorOnLevel;
-        using simd::detectorOffLevel;
-        using simd::riseFloorLevel;
+        using namespace stabilizer;
 
         constexpr int tileSamples = 64;
 
@@ -44,25 +43,23 @@ namespace q85p
 
     double clipCurveVintage (double y) noexcept
     {
-        return tanhKnee (y, y >= 0.0 ? 0.89125 : 0.8414);
+        return tanhKnee (y, y >= 0.0 ? stabilizer::vintageKneeUp : stabilizer::vintageKneeDown);
     }
 
     double clipCurveModern (double y) noexcept
     {
-        return tanhKnee (y, 0.95499);
+        return tanhKnee (y, stabilizer::modernKnee);
     }
 
     double clipCurveSharp (double y) noexcept
     {
-        constexpr double knee = 0.94406;
+        constexpr double knee = stabilizer::sharpKnee;
         const double width = 1.0 - knee;
         const double a = std::abs (y);
         if (a <= knee)
             return y;
         const double q = (a - knee) / width;
-        // The second term is 0 to double precision long before q reaches 40; past that it
-        // would become 0 x infinity for huge inputs.
-        const double bump = q < 40.0 ? std::exp (-q * q) * q * q * q / 2.0 : 0.0;
+        const double bump = q < stabilizer::sharpBumpLimit ? std::exp (-q * q) * q * q * q / 2.0 : 0.0;
         return std::copysign (knee + width * (std::tanh (q) - bump), y);
     }
 
@@ -402,10 +399,8 @@ namespace q85p
                 b += std::clamp (requestedDrive - b, -driveStep, driveStep);
             const double u = driveCurve != nullptr ? driveCurve[k] : (glide ? b : requestedDrive);
             double v = u * x[k];
-            // Levels beyond any real signal are clipped first, and NaN counts as silence, so
-            // that no sample can turn the stabiliser's state into infinities or NaN.
-            if (! (std::abs (v) <= simd::largestLevel))
-                v = std::isnan (v) ? 0.0 : std::copysign (simd::largestLevel, v);
+            if (! (std::abs (v) <= largestLevel))
+                v = std::isnan (v) ? 0.0 : std::copysign (largestLevel, v);
             const double L = std::abs (v);
 
             s.detectorOn = s.detectorOn ? L >= detectorOffLevel : L >= detectorOnLevel;
@@ -434,7 +429,7 @@ namespace q85p
                     s.envelope += (L - s.envelope) * c.attack;
                 else
                     s.envelope *= c.release;
-                const double E = 20.0 * std::log10 (std::max (1e-12, s.envelope));
+                const double E = 20.0 * std::log10 (std::max (envelopeFloor, s.envelope));
 
                 auto& ring = s.windowRing;
                 const int length = (int) ring.size();
@@ -444,15 +439,16 @@ namespace q85p
                 s.transientRise = 0.0;
                 const double old = ring[(size_t) s.windowIndex];
                 if (s.windowCount >= length && L > riseFloorLevel && L > old)
-                    s.transientRise = std::min (6.0, 20.0 * std::log10 (std::max (1e-9, L) / std::max (1e-9, old)));
+                    s.transientRise = std::min (largestWindowRiseDb, 20.0 * std::log10 (std::max (levelFloor, L) / std::max (levelFloor, old)));
 
                 double t = 0.0;
                 if (L > riseFloorLevel && L > s.previousLevel)
-                    t = std::min (3.0, std::max (0.0, 20.0 * std::log10 (std::max (1e-9, L) / std::max (1e-9, s.previousLevel)) * 1000.0 - 1.0)
-                                           * c.transientFactor * 0.05);
+                    t = std::min (largestOverTermDb,
+                                  std::max (0.0, 20.0 * std::log10 (std::max (levelFloor, L) / std::max (levelFloor, s.previousLevel)) * overTermRiseScale - 1.0)
+                                      * c.transientFactor * overTermScale);
                 s.overTerm = t > s.overTerm ? t : t + (s.overTerm - t) * c.overRelease;
 
-                if (s.sampleCounter % c.controllerInterval == 0 && E > -40.0)
+                if (s.sampleCounter % c.controllerInterval == 0 && E > controllerGateDb)
                 {
                     const double P = s.position, V = s.velocity;
                     const double a = (std::max (0.0, E) + s.transientRise - P) * c.controllerGain

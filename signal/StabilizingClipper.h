@@ -149,8 +149,8 @@ namespace q85p
 
     private:
         void updateFlavorCoefficients() noexcept;
-        friend void processOversampledClip (Oversampler&, StabilizingClipper&, juce::AudioBuffer<double>&, int,
-                                            const int*, int, const double*) noexcept;
+        friend void processOversampledClip (Oversampler&, StabilizingClipper&, juce::AudioBuffer<double>&,
+                                            const int*, int, int, const double*) noexcept;
 
         void advanceDrive (int samples) noexcept;
         simd::ClipFunction laneKernel (int slots, int& width) const noexcept;

@@ -5,30 +5,12 @@
 #include "HostTrial.h"
 #include "PluginUnderTest.h"
 #include "Sandbox.h"
+#include "tests/support/CrashReporter.h"
 
-#include <csignal>
-#include <cstring>
 #include <iostream>
-#include <unistd.h>
 
 namespace
 {
-    // A crash inside a plug-in would otherwise leave only a signal number: say which trial it hit.
-    char runningTrial[256] = {};
-
-    extern "C" void reportCrash (int signalNumber)
-    {
-        const char* prefix = "\nCRASHED: the plug-in or its host died with signal ";
-        const char digits[3] = { (char) ('0' + signalNumber / 10), (char) ('0' + signalNumber % 10), 0 };
-        ::write (STDOUT_FILENO, prefix, std::strlen (prefix));
-        ::write (STDOUT_FILENO, digits, 2);
-        ::write (STDOUT_FILENO, " during ", 8);
-        ::write (STDOUT_FILENO, runningTrial, std::strlen (runningTrial));
-        ::write (STDOUT_FILENO, "\n", 1);
-        std::signal (signalNumber, SIG_DFL);
-        std::raise (signalNumber);
-    }
-
     void printUsage()
     {
         std::cout << "usage: q85_plugin_host --list\n"
@@ -136,9 +118,8 @@ int main (int argc, char** argv)
     const auto outputFolder = juce::File::isAbsolutePath (outputPath) ? juce::File (outputPath)
                                                                       : sandbox.getBase().getChildFile ("output");
 
-    for (const int signalNumber : { SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL })
-        std::signal (signalNumber, reportCrash);
-    std::strcpy (runningTrial, "the plug-in scan");
+    q85test::installCrashReporter();
+    q85test::setCrashStage ("the plug-in scan");
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
@@ -167,7 +148,7 @@ int main (int argc, char** argv)
     {
         const auto label = juce::String (q85host::formatKey (*format)) + "/" + trial->name;
         std::cout << "[ RUN    ] " << label << " - " << trial->summary << std::endl;
-        label.copyToUTF8 (runningTrial, sizeof (runningTrial));
+        q85test::setCrashStage (label.toRawUTF8());
         q85host::TrialContext context (plugin, sandbox, outputFolder);
         try
         {
@@ -193,6 +174,6 @@ int main (int argc, char** argv)
         }
     }
 
-    std::strcpy (runningTrial, "shutdown");
+    q85test::setCrashStage ("shutdown");
     return failedTrials == 0 ? 0 : 1;
 }

@@ -78,24 +78,4 @@ namespace q85host
     {
         return std::find (formats.begin(), formats.end(), format) != formats.end();
     }
-
-    std::vector<Trial>& trialRegistry()
-    {
-        static std::vector<Trial> trials;
-        return trials;
-    }
-
-    const Trial* findTrial (const juce::String& name)
-    {
-        for (const auto& trial : trialRegistry())
-            if (trial.name == name)
-                return &trial;
-        return nullptr;
-    }
-
-    TrialRegistration::TrialRegistration (Trial trial)
-    {
-        jassert (findTrial (trial.name) == nullptr);
-        trialRegistry().push_back (std::move (trial));
-    }
 }

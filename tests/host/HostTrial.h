@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "tests/support/TrialRegistry.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,13 +73,10 @@ namespace q85host
         bool appliesTo (Format format) const;
     };
 
-    /** Every trial of the program in registration order; each trial file registers its own. */
-    std::vector<Trial>& trialRegistry();
-    const Trial* findTrial (const juce::String& name);
-
-    /** Registers a trial from a static object in the trial's own file. */
-    struct TrialRegistration
-    {
-        explicit TrialRegistration (Trial trial);
-    };
+    /** Every trial of the program in registration order; each trial file registers its own
+        with a static TrialRegistration. */
+    using TrialRegistry = q85test::TrialRegistry<Trial>;
+    using TrialRegistration = TrialRegistry::Registration;
+    inline std::vector<Trial>& trialRegistry() { return TrialRegistry::all(); }
+    inline const Trial* findTrial (const juce::String& name) { return TrialRegistry::find (name); }
 }

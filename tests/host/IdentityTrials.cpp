@@ -3,7 +3,7 @@
 #include "PluginUnderTest.h"
 #include "TrialSupport.h"
 
-#include "processor/PluginIdentity.h"
+#include "shared/PluginIdentity.h"
 
 namespace q85host
 {

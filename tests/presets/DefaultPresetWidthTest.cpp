@@ -1,6 +1,6 @@
 #include "presets/BankFolder.h"
 #include "presets/PresetFile.h"
-#include "processor/ParameterIds.h"
+#include "shared/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-#include "platform/HostDescription.h"
+#include "processor/HostDescription.h"
 #include "processor/PluginProcessor.h"
+#include "support/AcceptedLayouts.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P (Table, ProcessorLayouts, testing::Values (
     LayoutCase { "7.1.4", Set::create7point1point4(), true },
     LayoutCase { "9.1.6", Set::create9point1point6(), true },
     LayoutCase { "16 with LFE", sixteenChannels (CT::LFE), true },
+    LayoutCase { "16 with LFE and LFE2", q85test::sixteenWithTwoLfe(), true },
     LayoutCase { "16 without LFE", sixteenChannels (CT::left), false },
     LayoutCase { "16 with LFE2 only", sixteenChannels (CT::LFE2), false },
     LayoutCase { "ambisonic 3rd order", Set::ambisonic (3), false },
@@ -100,6 +102,7 @@ TEST (ChannelFormatLabel, NamesTheTableRowOrCountsTheChannels)
         { Set::create7point0(), "7.0" }, { Set::create7point1(), "7.1" }, { Set::create7point1point2(), "7.1.2" },
         { Set::create7point1point4(), "7.1.4" }, { Set::create9point1point6(), "9.1.6" },
         { sixteenChannels (CT::LFE), "9.1.6" },
+        { q85test::sixteenWithTwoLfe(), "9.1.6" },
         { channels ({ CT::left, CT::right, CT::centre, CT::LFE, CT::leftSurroundSide, CT::rightSurroundSide }), "5.1 (6ch)" },
         { Set::createLCRS(), "4.0 (4ch)" },
     };
@@ -119,9 +122,44 @@ TEST (ChannelFormatLabel, DashWithoutInputChannels)
     EXPECT_EQ (processor.getChannelFormatLabel(), "-");
 }
 
+// The editor asks for these before any prepare: a host may open it on an instance it never
+// prepared, and the answer follows the bus layout as it is now.
+TEST (LayoutFlags, FollowTheCurrentBusLayoutBeforeAnyPrepare)
+{
+    struct Case { const char* what; Set set; q85p::LayoutFlags flags; };
+    const Case cases[] {
+        { "stereo", Set::stereo(), { false, false, false } },
+        { "quad", Set::quadraphonic(), { false, false, false } },
+        { "5.0", Set::create5point0(), { false, true, false } },
+        { "5.1", Set::create5point1(), { true, true, false } },
+        { "7.1.4", Set::create7point1point4(), { true, true, true } },
+        { "9.1.6 with LFE2", q85test::sixteenWithTwoLfe(), { true, true, true } },
+    };
+
+    PluginProcessor processor;
+    EXPECT_EQ (processor.getLayoutFlags(), (q85p::LayoutFlags { false, false, false })) << "the stereo buses of construction";
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (processor.setBusesLayout (layoutOf (c.set, c.set))) << c.what;
+        const auto flags = processor.getLayoutFlags();
+        EXPECT_EQ (flags.hasLfe, c.flags.hasLfe) << c.what;
+        EXPECT_EQ (flags.moreThanFourChannels, c.flags.moreThanFourChannels) << c.what;
+        EXPECT_EQ (flags.hasHeight, c.flags.hasHeight) << c.what;
+    }
+
+    // The prepared signal path reads the same layout the same way.
+    processor.prepareToPlay (48000.0, 256);
+    EXPECT_EQ (processor.signalPath.getLayoutFlags(), processor.getLayoutFlags());
+
+    // A layout that names no channels has neither LFE nor height channels.
+    AnyLayoutProcessor unnamed;
+    ASSERT_TRUE (unnamed.setBusesLayout (layoutOf (Set::discreteChannels (6), Set::discreteChannels (6))));
+    EXPECT_EQ (unnamed.getLayoutFlags(), (q85p::LayoutFlags { false, true, false }));
+}
+
 TEST (HostDescription, ReportsTheIdentityAndTheAcceptedStemFormats)
 {
-    const auto d = platform::describeEffect();
+    const auto d = q85p::describeEffect();
     EXPECT_EQ (d.effectName, "Q85 Tarv");
     EXPECT_EQ (d.manufacturerName, "Vennox Traskel");
     EXPECT_EQ (d.packageNames, juce::StringArray ({ "Q85 Tarv", "Q85 Tarv" }));
@@ -138,7 +176,7 @@ TEST (HostDescription, ReportsTheIdentityAndTheAcceptedStemFormats)
 TEST (HostDescription, TheScanProcessorIsBuiltUnderTheScanningWrapper)
 {
     // Every processor built afterwards is back to the default wrapper type.
-    platform::describeEffect();
+    q85p::describeEffect();
     PluginProcessor processor;
     EXPECT_EQ (processor.wrapperTypeName, "Undefined");
 }

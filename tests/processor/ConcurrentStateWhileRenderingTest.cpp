@@ -4,17 +4,17 @@
 // atomic or the processor lock; without it, what the audio thread renders must still be finite
 // and within the ceiling.
 
-#include "SignalPathProbe.h"
+#include "StateTestSupport.h"
 #include "support/ManualClock.h"
 
 #include <thread>
 
-using namespace signaltest;
+using namespace statetest;
 
 TEST (ConcurrentStateWhileRendering, AHostThreadSavesAndRestoresWhileTheAudioThreadRenders)
 {
     q85test::ManualClock clock;
-    auto p = makeProcessor (juce::AudioChannelSet::stereo(), 48000.0, 128);
+    auto p = preparedProcessor (juce::AudioChannelSet::stereo(), 48000.0, 128);
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
     OutputWatch watch;

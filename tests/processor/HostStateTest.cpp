@@ -2,7 +2,7 @@
 
 #include "presets/BankFolder.h"
 #include "presets/BankKeys.h"
-#include "processor/NumberText.h"
+#include "shared/NumberText.h"
 
 #include <clocale>
 #include <locale>

@@ -1,4 +1,3 @@
-#include "SignalPathProbe.h"
 #include "StateTestSupport.h"
 
 #include "presets/BankFolder.h"
@@ -197,22 +196,23 @@ TEST (SnapRequests, EveryApplicationAndAcceptedRestoreAsksTheGainsToJump)
     // A prepared processor whose audio thread has taken the construction's request.
     const auto settled = []
     {
-        auto p = signaltest::makeProcessor();
-        auto audio = signaltest::noise (2, 64, 0.1);
-        signaltest::render (*p, audio, { 64 });
-        EXPECT_FALSE (SignalPathProbe::smoother (*p).hasSnapRequest());
+        auto p = preparedProcessor();
+        auto audio = noise (2, 64, 0.1);
+        juce::MidiBuffer midi;
+        p->processBlock (audio, midi);
+        EXPECT_FALSE (p->signalPath.getGainSmoother().hasSnapRequest());
         return p;
     };
 
     auto p = settled();
     p->setParametersFromSnapshot (p->captureSnapshot ({}, {}));
-    EXPECT_TRUE (SignalPathProbe::smoother (*p).hasSnapRequest()) << "nothing changed, still a jump";
+    EXPECT_TRUE (p->signalPath.getGainSmoother().hasSnapRequest()) << "nothing changed, still a jump";
 
     auto q = settled();
     restore (*q, chunkFromText ("<q85tarv/>"));
-    EXPECT_FALSE (SignalPathProbe::smoother (*q).hasSnapRequest()) << "a refused chunk changes nothing";
+    EXPECT_FALSE (q->signalPath.getGainSmoother().hasSnapRequest()) << "a refused chunk changes nothing";
     restore (*q, chunkFromText ("<Q85Tarv/>"));
-    EXPECT_TRUE (SignalPathProbe::smoother (*q).hasSnapRequest());
+    EXPECT_TRUE (q->signalPath.getGainSmoother().hasSnapRequest());
 }
 
 namespace

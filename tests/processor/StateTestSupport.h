@@ -2,11 +2,15 @@
 
 // Small helpers shared by the snapshot, A/B slot and host-state tests.
 
-#include "processor/ParameterIds.h"
+#include "shared/ParameterIds.h"
 #include "processor/PluginProcessor.h"
+
+#include "support/OutputWatch.h"
+#include "support/TestNoise.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -33,6 +37,23 @@ namespace statetest
         auto& prm = param (p, id);
         prm.setValueNotifyingHost (prm.convertTo0to1 (plain));
     }
+
+    /** A processor on the layout (in and out), prepared as a host prepares it. */
+    inline std::unique_ptr<PluginProcessor> preparedProcessor (const juce::AudioChannelSet& layout = juce::AudioChannelSet::stereo(),
+                                                               double rate = 48000.0, int blockSize = 512)
+    {
+        auto p = std::make_unique<PluginProcessor>();
+        juce::AudioProcessor::BusesLayout buses;
+        buses.inputBuses.add (layout);
+        buses.outputBuses.add (layout);
+        EXPECT_TRUE (p->setBusesLayout (buses)) << layout.getDescription();
+        p->setRateAndBufferSizeDetails (rate, blockSize);
+        p->prepareToPlay (rate, blockSize);
+        return p;
+    }
+
+    using q85test::noise;
+    using q85test::OutputWatch;
 
     /** The slots as a new processor has them, whatever the Default did at construction. */
     inline void clearSlots (PluginProcessor& p)

@@ -31,7 +31,7 @@ TEST (DryDelay, DelaysByItsLengthAcrossAnyBlocks)
         next += size;
         if (blockIndex++ % 2 == 0)
         {
-            delay.capture (block, size, 2, dry);
+            delay.capture (block, 2, size, dry);
             for (int k = 0; k < size; ++k)
             {
                 outputs.push_back (dry.getSample (0, k));
@@ -41,7 +41,7 @@ TEST (DryDelay, DelaysByItsLengthAcrossAnyBlocks)
         }
         else
         {
-            delay.run (block, size, 2, true);
+            delay.process (block, 2, size);
             for (int k = 0; k < size; ++k)
             {
                 outputs.push_back (block.getSample (0, k));
@@ -59,11 +59,11 @@ TEST (DryDelay, FeedingOnlyKeepsTheRingCurrent)
     q85p::DryDelay delay;
     delay.prepare (3, 1);
     auto a = ramp (1, 10, 1.0);
-    delay.run (a, 10, 1, false);
+    delay.feed (a, 1, 10);
     EXPECT_EQ (a.getSample (0, 9), 10.0) << "not replaced";
 
     auto b = ramp (1, 4, 11.0);
-    delay.run (b, 4, 1, true);
+    delay.process (b, 1, 4);
     EXPECT_EQ (b.getSample (0, 0), 8.0);
     EXPECT_EQ (b.getSample (0, 3), 11.0);
 }
@@ -74,15 +74,15 @@ TEST (DryDelay, LengthZeroCopiesAndChannelsWithoutARingAreCopied)
     none.prepare (0, 2);
     auto in = ramp (2, 8, 1.0);
     juce::AudioBuffer<double> dry (2, 8);
-    none.capture (in, 8, 2, dry);
+    none.capture (in, 2, 8, dry);
     EXPECT_EQ (dry.getSample (1, 0), in.getSample (1, 0));
-    none.run (in, 8, 2, true);
+    none.process (in, 2, 8);
     EXPECT_EQ (in.getSample (0, 5), 6.0);
 
     q85p::DryDelay one;
     one.prepare (3, 1);
     juce::AudioBuffer<double> wide (3, 8);
-    one.capture (in, 8, 2, wide);
+    one.capture (in, 2, 8, wide);
     EXPECT_EQ (wide.getSample (0, 3), 1.0);
     EXPECT_EQ (wide.getSample (1, 0), in.getSample (1, 0)) << "no ring: plain copy";
 }
@@ -90,7 +90,7 @@ TEST (DryDelay, LengthZeroCopiesAndChannelsWithoutARingAreCopied)
 TEST (LfeDelay, EveryLfeChannelComesBackDelayedWithOneSharedIndex)
 {
     q85p::LfeDelay delay;
-    delay.prepare (3, 2, 32);
+    delay.prepare (3, 32, 2);
 
     const std::vector<int> lfe { 3, 9 };
     std::vector<double> got3, got9;
@@ -117,14 +117,14 @@ TEST (LfeDelay, EveryLfeChannelComesBackDelayedWithOneSharedIndex)
         ASSERT_EQ (got9[i], i < 3 ? 0.0 : (double) i - 2.0 + 9000.0) << i;
     }
 
-    delay.clear();
+    delay.reset();
     EXPECT_EQ (delay.getWriteIndex(), 0);
 }
 
 TEST (LfeDelay, ABlockSizeOfZeroStillGivesRoomForOneSample)
 {
     q85p::LfeDelay delay;
-    delay.prepare (3, 1, 0);
+    delay.prepare (3, 0, 1);
     auto block = ramp (2, 4, 1.0);
     const std::vector<int> lfe { 1 };
     delay.stash (block, lfe, 4);   // more than the prepared size: only what fits is handled

@@ -9,11 +9,11 @@ namespace
 {
     using q85p::GainSmoother;
 
-    /** A GainSmoother on parameters with DRIVE's and TRIM's ranges (or any others), driven
+    /** A GainSmoother on DRIVE's and TRIM's ranges (or any others), driven
         the way the processor drives it: one sync per host block, sub-blocks on the grid. */
     struct Rig
     {
-        juce::AudioParameterFloat drive, trim;
+        juce::NormalisableRange<float> drive, trim;
         std::atomic<float> rawDrive { 0.0f }, rawTrim { 0.0f };
         GainSmoother smoother;
         std::vector<double> driveGains, trimGains;     // per sample, as the signal path sees them
@@ -21,8 +21,7 @@ namespace
 
         explicit Rig (double rate, juce::NormalisableRange<float> driveRange = { 0.0f, 18.0f, 0.1f, 0.465f },
                       juce::NormalisableRange<float> trimRange = { 0.0f, 30.0f, 0.1f, 1.0f })
-            : drive (juce::ParameterID { "drive", 1 }, "Drive", driveRange, 0.0f),
-              trim (juce::ParameterID { "trim", 1 }, "Trim", trimRange, 0.0f)
+            : drive (driveRange), trim (trimRange)
         {
             smoother.bind (GainSmoother::driveIndex, &drive, &rawDrive);
             smoother.bind (GainSmoother::trimIndex, &trim, &rawTrim);

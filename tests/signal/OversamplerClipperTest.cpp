@@ -2,7 +2,7 @@
 // steps: the same samples to the bit, the same statistics and the same clipper state.
 
 #include "signal/OversampledClip.h"
-#include "signal/SimdDispatch.h"
+#include "support/EverySimdTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,6 @@
 
 namespace
 {
-    using q85p::simd::Target;
-
     juce::AudioBuffer<double> loudMix (int channels, int samples, unsigned seed)
     {
         std::mt19937 rng (seed);
@@ -46,12 +44,8 @@ namespace
 
 TEST (OversamplerClipper, OnePassEqualsTheSeparateSteps)
 {
-    for (auto target : { Target::portable, Target::sse4, Target::avx2, Target::avx512 })
+    q85test::forEverySimdTarget ([]
     {
-        if (! q85p::simd::overrideTarget (target))
-            continue;
-        SCOPED_TRACE (q85p::simd::targetName (target));
-
         struct Layout { int channels; int lfe; };
         for (auto layout : { Layout { 16, 3 }, Layout { 6, 3 }, Layout { 2, -1 }, Layout { 1, -1 } })
             for (int flavour = 0; flavour < 3; ++flavour)
@@ -98,7 +92,7 @@ TEST (OversamplerClipper, OnePassEqualsTheSeparateSteps)
                     separate.clipper.process (mains8x, -1, n8, driveCurve);
                     separate.oversampler.downsample (a, n);
 
-                    q85p::processOversampledClip (onePass.oversampler, onePass.clipper, b, n, mains.data(), mainCount, driveCurve);
+                    q85p::processOversampledClip (onePass.oversampler, onePass.clipper, b, mains.data(), mainCount, n, driveCurve);
 
                     for (int ch : mains)
                         for (int k = 0; k < n; ++k)
@@ -128,8 +122,7 @@ TEST (OversamplerClipper, OnePassEqualsTheSeparateSteps)
                 }
                 EXPECT_EQ (separate.clipper.getCurrentDrive(), onePass.clipper.getCurrentDrive());
             }
-    }
-    q85p::simd::clearOverride();
+    });
 }
 
 TEST (OversamplerClipper, WithoutKernelsTheListedChannelsBecomeSilence)
@@ -138,7 +131,7 @@ TEST (OversamplerClipper, WithoutKernelsTheListedChannelsBecomeSilence)
     auto block = loudMix (3, 32, 4u);
     const auto input = block;
     const int list[] { 0, 2 };
-    q85p::processOversampledClip (chain.oversampler, chain.clipper, block, 32, list, 2, nullptr);
+    q85p::processOversampledClip (chain.oversampler, chain.clipper, block, list, 2, 32, nullptr);
     for (int k = 0; k < 32; ++k)
     {
         ASSERT_EQ (block.getSample (0, k), 0.0);

@@ -1,6 +1,8 @@
 #include "signal/Oversampler.h"
 #include "signal/SimdDispatch.h"
 
+#include "support/EverySimdTarget.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -166,29 +168,9 @@ namespace
     double dB (double x) { return 20.0 * std::log10 (x); }
 }
 
-namespace
-{
-    using q85p::simd::Target;
-    constexpr Target allTargets[] { Target::portable, Target::sse4, Target::avx2, Target::avx512 };
-
-    /** Runs the check with the kernels of every SIMD target this machine has. */
-    template <typename Check>
-    void forEveryTarget (Check&& check)
-    {
-        for (auto target : allTargets)
-        {
-            if (! q85p::simd::overrideTarget (target))
-                continue;
-            SCOPED_TRACE (q85p::simd::targetName (target));
-            check();
-        }
-        q85p::simd::clearOverride();
-    }
-}
-
 TEST (Oversampler, MatchesTheLiteralStagesForEveryTargetAndGroupWidth)
 {
-    forEveryTarget ([]
+    q85test::forEverySimdTarget ([]
     {
         for (int channels : { 1, 2, 3, 5, 16 })
         {
@@ -222,7 +204,7 @@ TEST (Oversampler, MatchesTheLiteralStagesForEveryTargetAndGroupWidth)
 // The stage's own calls on separate channel arrays, for the designed lengths and any other.
 TEST (OversamplingStage, MatchesTheLiteralStageForAnyTapCount)
 {
-    forEveryTarget ([]
+    q85test::forEverySimdTarget ([]
     {
         std::vector<double> odd7 { 0.1, 0.2, 0.3, 0.2, 0.1, 0.05, 0.05 };
         const auto& designed = q85p::designedOversamplingKernels().coefficients;
@@ -295,7 +277,7 @@ TEST (OversamplingStage, MatchesTheLiteralStageForAnyTapCount)
 
 TEST (Oversampler, SplittingIntoSubBlocksGivesIdenticalOutput)
 {
-    forEveryTarget ([]
+    q85test::forEverySimdTarget ([]
     {
         const auto input = noise (16, 64, 3u);
         auto whole = makeOversampler (48000.0, 64, 16);

@@ -1,6 +1,8 @@
 #include "signal/SimdDispatch.h"
 #include "signal/StabilizingClipper.h"
 
+#include "support/EverySimdTarget.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,7 +12,6 @@
 namespace
 {
     using q85p::StabilizingClipper;
-    using q85p::simd::Target;
 
     constexpr double rate8x = 8 * 48000.0;
     constexpr double pi = 3.14159265358979323846;
@@ -47,21 +48,6 @@ namespace
         return b;
     }
 
-    constexpr Target allTargets[] { Target::portable, Target::sse4, Target::avx2, Target::avx512 };
-
-    template <typename Check>
-    void forEveryTarget (Check&& check)
-    {
-        for (auto target : allTargets)
-        {
-            if (! q85p::simd::overrideTarget (target))
-                continue;
-            SCOPED_TRACE (q85p::simd::targetName (target));
-            check();
-        }
-        q85p::simd::clearOverride();
-    }
-
     void expectSameState (const StabilizingClipper& a, const StabilizingClipper& b, double tolerance)
     {
         for (int i = 0; i < a.getChannelCount(); ++i)
@@ -88,7 +74,7 @@ namespace
 // glide inside the clipper and a drive curve from outside.
 TEST (StabilizingClipper, SimdPathMatchesTheLiteralFormulas)
 {
-    forEveryTarget ([]
+    q85test::forEverySimdTarget ([]
     {
         for (int flavour = 0; flavour < 3; ++flavour)
             for (int channels : { 1, 2, 3, 6, 15 })
@@ -142,7 +128,7 @@ TEST (StabilizingClipper, SimdPathMatchesTheLiteralFormulas)
 
 TEST (StabilizingClipper, SplittingIntoSubBlocksGivesIdenticalOutput)
 {
-    forEveryTarget ([]
+    q85test::forEverySimdTarget ([]
     {
         for (int flavour = 0; flavour < 3; ++flavour)
         {
@@ -245,7 +231,7 @@ TEST (StabilizingClipper, DetectorHasHysteresis)
 
 TEST (StabilizingClipper, StateFadesOutOverTwoMillisecondsAndIsThenCleared)
 {
-    forEveryTarget ([]
+    q85test::forEverySimdTarget ([]
     {
         auto c = makeClipper (2, 18.0f, q85p::sharpFlavor);
         const int fadeSamples = (int) (rate8x * 0.002);
@@ -343,7 +329,7 @@ TEST (StabilizingClipper, DriveGlidesLinearlyOverTwentyMilliseconds)
 // state stays finite, and the channel recovers.
 TEST (StabilizingClipper, AbsurdInputLeavesTheStateFinite)
 {
-    forEveryTarget ([]
+    q85test::forEverySimdTarget ([]
     {
         for (int flavour = 0; flavour < 3; ++flavour)
         {

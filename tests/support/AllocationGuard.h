@@ -3,9 +3,9 @@
 #include <cstddef>
 
 // Proves that code allocates nothing from the heap: while a guard is alive on a thread, every
-// malloc, calloc, realloc and operator new made on that thread is counted. The replacements
-// live in AllocationGuard.cpp; they only forward when no guard is armed. Under a sanitizer
-// (which brings its own allocator) nothing is replaced and isAvailable() says so.
+// heap allocation made on that thread is counted (through the allocation hook,
+// AllocationHook.h). Under a sanitizer, which brings its own allocator, malloc is not watched
+// and isAvailable() says so.
 namespace q85test
 {
     class AllocationGuard

@@ -1,5 +1,7 @@
 #include "AllocationWatch.h"
 
+#include "tests/support/AllocationHook.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -16,20 +18,9 @@
 #include <unistd.h>
 #include <vector>
 
-// The replacements below are the host process's own: the plug-in's calls to operator new and
-// malloc resolve to them, because the executable comes first in the dynamic lookup order.
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define Q85_VALIDATE_WATCH_MALLOC 0
-#elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-  #define Q85_VALIDATE_WATCH_MALLOC 0
- #else
-  #define Q85_VALIDATE_WATCH_MALLOC 1
- #endif
-#else
- #define Q85_VALIDATE_WATCH_MALLOC 1
-#endif
+// The heap functions are replaced by the test support's allocation hook, in this host process:
+// the plug-in's calls to operator new and malloc resolve to them, because the executable comes
+// first in the dynamic lookup order. While armed, this thread's observer is noteAllocation.
 
 namespace
 {
@@ -67,7 +58,7 @@ namespace
         return false;
     }
 
-    inline void noteAllocation (std::size_t size) noexcept
+    void noteAllocation (std::size_t size) noexcept
     {
         if (! armed || recording)
             return;
@@ -101,137 +92,6 @@ namespace
     }
 }
 
-#if Q85_VALIDATE_WATCH_MALLOC
-extern "C"
-{
-    void* __libc_malloc (std::size_t);
-    void* __libc_calloc (std::size_t, std::size_t);
-    void* __libc_realloc (void*, std::size_t);
-    void* __libc_memalign (std::size_t, std::size_t);
-    void* __libc_valloc (std::size_t);
-}
-
-namespace
-{
-    inline void* rawAllocate (std::size_t size) noexcept { return __libc_malloc (size); }
-    inline void* rawAlignedAllocate (std::size_t alignment, std::size_t size) noexcept { return __libc_memalign (alignment, size); }
-}
-
-extern "C"
-{
-    void* malloc (std::size_t size)
-    {
-        noteAllocation (size);
-        return __libc_malloc (size);
-    }
-
-    void* calloc (std::size_t count, std::size_t size)
-    {
-        noteAllocation (count * size);
-        return __libc_calloc (count, size);
-    }
-
-    void* realloc (void* pointer, std::size_t size)
-    {
-        noteAllocation (size);
-        return __libc_realloc (pointer, size);
-    }
-
-    void* memalign (std::size_t alignment, std::size_t size)
-    {
-        noteAllocation (size);
-        return __libc_memalign (alignment, size);
-    }
-
-    void* aligned_alloc (std::size_t alignment, std::size_t size)
-    {
-        noteAllocation (size);
-        return __libc_memalign (alignment, size);
-    }
-
-    void* valloc (std::size_t size)
-    {
-        noteAllocation (size);
-        return __libc_valloc (size);
-    }
-
-    int posix_memalign (void** result, std::size_t alignment, std::size_t size)
-    {
-        if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
-            return EINVAL;
-        noteAllocation (size);
-        void* pointer = __libc_memalign (alignment, size);
-        if (pointer == nullptr)
-            return ENOMEM;
-        *result = pointer;
-        return 0;
-    }
-}
-#else
-namespace
-{
-    inline void* rawAllocate (std::size_t size) noexcept { return std::malloc (size); }
-    inline void* rawAlignedAllocate (std::size_t alignment, std::size_t size) noexcept
-    {
-        void* pointer = nullptr;
-        return ::posix_memalign (&pointer, alignment < sizeof (void*) ? sizeof (void*) : alignment, size) == 0 ? pointer : nullptr;
-    }
-}
-#endif
-
-namespace
-{
-    void* newOrThrow (std::size_t size)
-    {
-        noteAllocation (size);
-        if (void* pointer = rawAllocate (size == 0 ? 1 : size))
-            return pointer;
-        throw std::bad_alloc();
-    }
-
-    void* alignedNewOrThrow (std::size_t size, std::align_val_t alignment)
-    {
-        noteAllocation (size);
-        if (void* pointer = rawAlignedAllocate (static_cast<std::size_t> (alignment), size == 0 ? 1 : size))
-            return pointer;
-        throw std::bad_alloc();
-    }
-
-    void* newOrNull (std::size_t size) noexcept
-    {
-        noteAllocation (size);
-        return rawAllocate (size == 0 ? 1 : size);
-    }
-
-    void* alignedNewOrNull (std::size_t size, std::align_val_t alignment) noexcept
-    {
-        noteAllocation (size);
-        return rawAlignedAllocate (static_cast<std::size_t> (alignment), size == 0 ? 1 : size);
-    }
-}
-
-void* operator new (std::size_t size) { return newOrThrow (size); }
-void* operator new[] (std::size_t size) { return newOrThrow (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return newOrNull (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return newOrNull (size); }
-void* operator new (std::size_t size, std::align_val_t alignment) { return alignedNewOrThrow (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return alignedNewOrThrow (size, alignment); }
-void* operator new (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return alignedNewOrNull (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return alignedNewOrNull (size, alignment); }
-
-void operator delete (void* pointer) noexcept { std::free (pointer); }
-void operator delete[] (void* pointer) noexcept { std::free (pointer); }
-void operator delete (void* pointer, std::size_t) noexcept { std::free (pointer); }
-void operator delete[] (void* pointer, std::size_t) noexcept { std::free (pointer); }
-void operator delete (void* pointer, const std::nothrow_t&) noexcept { std::free (pointer); }
-void operator delete[] (void* pointer, const std::nothrow_t&) noexcept { std::free (pointer); }
-void operator delete (void* pointer, std::align_val_t) noexcept { std::free (pointer); }
-void operator delete[] (void* pointer, std::align_val_t) noexcept { std::free (pointer); }
-void operator delete (void* pointer, std::size_t, std::align_val_t) noexcept { std::free (pointer); }
-void operator delete[] (void* pointer, std::size_t, std::align_val_t) noexcept { std::free (pointer); }
-void operator delete (void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { std::free (pointer); }
-void operator delete[] (void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { std::free (pointer); }
-
 namespace q85validate
 {
     void AllocationWatch::arm() noexcept
@@ -243,6 +103,7 @@ namespace q85validate
         firstFrameCount = 0;
         firstHostFrameCount = 0;
         armed = true;
+        q85test::setAllocationObserver (noteAllocation);
     }
 
     long AllocationWatch::hostAllocations() noexcept
@@ -310,6 +171,7 @@ namespace q85validate
 
     long AllocationWatch::disarm() noexcept
     {
+        q85test::setAllocationObserver (nullptr);
         armed = false;
         return counted;
     }
@@ -394,7 +256,7 @@ namespace q85validate
 
     bool AllocationWatch::watchesMalloc() noexcept
     {
-        return Q85_VALIDATE_WATCH_MALLOC != 0;
+        return q85test::hooksMalloc();
     }
 
     void AllocationWatch::warmUp()

@@ -9,31 +9,14 @@
 #include "ValidationTrial.h"
 #include "tests/host/PluginUnderTest.h"
 #include "tests/host/Sandbox.h"
+#include "tests/support/CrashReporter.h"
 
 #include <chrono>
-#include <csignal>
-#include <cstring>
 #include <iostream>
-#include <unistd.h>
 
 namespace
 {
     constexpr std::uint32_t defaultSeed = 85;
-
-    char runningTrial[256] = {};
-
-    extern "C" void reportCrash (int signalNumber)
-    {
-        const char* prefix = "\nCRASHED: signal ";
-        const char digits[3] = { (char) ('0' + signalNumber / 10), (char) ('0' + signalNumber % 10), 0 };
-        ::write (STDOUT_FILENO, prefix, std::strlen (prefix));
-        ::write (STDOUT_FILENO, digits, 2);
-        ::write (STDOUT_FILENO, " during ", 8);
-        ::write (STDOUT_FILENO, runningTrial, std::strlen (runningTrial));
-        ::write (STDOUT_FILENO, "\n", 1);
-        std::signal (signalNumber, SIG_DFL);
-        std::raise (signalNumber);
-    }
 
     void printUsage()
     {
@@ -109,9 +92,8 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    for (const int signalNumber : { SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL })
-        std::signal (signalNumber, reportCrash);
-    std::strcpy (runningTrial, "the plug-in scan");
+    q85test::installCrashReporter();
+    q85test::setCrashStage ("the plug-in scan");
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     q85validate::AllocationWatch::warmUp();
@@ -152,7 +134,7 @@ int main (int argc, char** argv)
             continue;
         }
 
-        label.copyToUTF8 (runningTrial, sizeof (runningTrial));
+        q85test::setCrashStage (label.toRawUTF8());
         q85validate::TrialContext context (plugin, trialSeed (seed, trial->name), quick);
         const auto trialStart = std::chrono::steady_clock::now();
         try
@@ -186,7 +168,7 @@ int main (int argc, char** argv)
             for (const auto& line : context.getNotes())
                 std::cout << "    note: " << line << '\n';
     }
-    std::strcpy (runningTrial, "shutdown");
+    q85test::setCrashStage ("shutdown");
 
     const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
     std::cout << "validation of " << q85host::formatKey (*format) << " took " << juce::String (seconds, 1) << " s";

@@ -67,15 +67,4 @@ namespace q85validate
     {
         return std::find (formats.begin(), formats.end(), format) != formats.end();
     }
-
-    std::vector<Trial>& trialRegistry()
-    {
-        static std::vector<Trial> trials;
-        return trials;
-    }
-
-    TrialRegistration::TrialRegistration (Trial trial)
-    {
-        trialRegistry().push_back (std::move (trial));
-    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/host/HostTrial.h"
+#include "tests/support/TrialRegistry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -74,13 +75,11 @@ namespace q85validate
         bool appliesTo (Format format) const;
     };
 
-    /** Every trial in registration order; each trial file registers its own. */
-    std::vector<Trial>& trialRegistry();
-
-    struct TrialRegistration
-    {
-        explicit TrialRegistration (Trial trial);
-    };
+    /** Every trial in registration order; each trial file registers its own with a static
+        TrialRegistration. */
+    using TrialRegistry = q85test::TrialRegistry<Trial>;
+    using TrialRegistration = TrialRegistry::Registration;
+    inline std::vector<Trial>& trialRegistry() { return TrialRegistry::all(); }
 
     /** Both formats: what most trials run on. */
     inline std::vector<Format> bothFormats() { return { Format::vst3, Format::lv2 }; }

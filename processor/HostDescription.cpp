@@ -1,9 +1,9 @@
-#include "platform/HostDescription.h"
+#include "processor/HostDescription.h"
 
-#include "processor/PluginIdentity.h"
+#include "shared/PluginIdentity.h"
 #include "processor/PluginProcessor.h"
 
-namespace platform
+namespace q85p
 {
 namespace
 {
@@ -72,7 +72,7 @@ EffectDescription describeEffect()
     auto processor = std::make_unique<PluginProcessor>();
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
 
-    namespace id = q85p::identity;
+    namespace id = identity;
     EffectDescription d;
     d.effectIdentifier = id::bundleIdentifier;
     d.manufacturerName = id::companyName;

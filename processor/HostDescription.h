@@ -7,7 +7,7 @@
 // What the plug-in tells a host that scans it: the identity table and the stem formats (channel
 // layouts) it offers. The description comes from a temporary processor built under the host's
 // wrapper type, exactly as a scanning host does it.
-namespace platform
+namespace q85p
 {
     struct StemFormat
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 // Host parameter IDs, session-value IDs and the state tags, written once.
 namespace q85p::ids
 {
@@ -18,4 +20,10 @@ namespace q85p::ids
     inline constexpr const char* extraTag     = "EXTRA";
     inline constexpr const char* extraIdKey   = "id";
     inline constexpr const char* extraValueKey = "value";
+
+    /** MATCH and InfoDump act when pressed: no preset, slot or saved baseline holds them. */
+    inline bool isActionParameterId (const juce::String& parameterId)
+    {
+        return parameterId == match || parameterId == dumpInfo;
+    }
 }

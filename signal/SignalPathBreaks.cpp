@@ -1,4 +1,4 @@
-#include "processor/PluginProcessor.h"
+#include "signal/SignalPath.h"
 
 #include "platform/Clock.h"
 
@@ -6,24 +6,21 @@
 // rendering the first block, the start of playback or a jump of the timeline. Each clears the
 // signal path's state and fades the output back in. Audio thread unless noted.
 
+namespace q85p
+{
 namespace
 {
     constexpr double lateBlockMs = 50.0;     // a real-time block later than this resets
     constexpr double earlyCreditMs = 250.0;  // a block that comes early moves the expectation by at most this
 }
 
-void PluginProcessor::reset()
-{
-    resetRequest.store (1, std::memory_order_release);
-}
-
-void PluginProcessor::checkBlockTiming (int n) noexcept
+void SignalPath::checkBlockTiming (int n, const BlockContext& context) noexcept
 {
     const bool requested = resetRequest.exchange (0, std::memory_order_acq_rel) != 0;
     if (requested)
         haveExpectedStart = false;
 
-    const double rate = getSampleRate();
+    const double rate = context.sampleRate;
     const double duration = rate > 0.0 && std::isfinite (rate) ? n * 1000.0 / rate : 0.0;
     const double now = platform::highResolutionMilliseconds();
 
@@ -32,7 +29,7 @@ void PluginProcessor::checkBlockTiming (int n) noexcept
     if (haveExpectedStart)
     {
         const double d = now - expectedBlockStartMs;
-        late = ! isNonRealtime() && d > lateBlockMs;
+        late = ! context.nonRealtime && d > lateBlockMs;
         early = -d < 0.0 ? 0.0 : juce::jmin (earlyCreditMs, -d);
     }
 
@@ -46,7 +43,7 @@ void PluginProcessor::checkBlockTiming (int n) noexcept
     }
 }
 
-void PluginProcessor::detectTransportJump (int n, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
+void SignalPath::detectTransportJump (int n, bool offline, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
 {
     // The timeline is judged once per host block, at its first sub-block, against the previous
     // host block: later sub-blocks follow from the same host position and cannot jump, and a
@@ -56,7 +53,6 @@ void PluginProcessor::detectTransportJump (int n, const juce::Optional<juce::Aud
         return;
     n = hostBlockLength;
 
-    const bool offline = isNonRealtime();
     const bool playing = offline && position.hasValue() && position->getIsPlaying();
 
     bool hasPosition = false;
@@ -123,13 +119,13 @@ void PluginProcessor::detectTransportJump (int n, const juce::Optional<juce::Aud
     }
 }
 
-void PluginProcessor::resetSignalPath() noexcept
+void SignalPath::resetSignalPath() noexcept
 {
     oversampler.reset();
     clipper.reset();
-    lfeDelay.clear();
+    lfeDelay.reset();
     meters.resetTruePeak();
-    dryDelay.clear();
+    dryDelay.reset();
     rampSnapRequest = true;
 
     if (gainSmoother.isBound())
@@ -139,7 +135,7 @@ void PluginProcessor::resetSignalPath() noexcept
     }
 }
 
-void PluginProcessor::startFadeIn (bool fromDry) noexcept
+void SignalPath::startFadeIn (bool fromDry) noexcept
 {
     const double rate = processRate > 0.0 ? processRate : 44100.0;
     fadeActive = true;
@@ -151,7 +147,7 @@ void PluginProcessor::startFadeIn (bool fromDry) noexcept
         fadeLength = 1;
 }
 
-double PluginProcessor::fadeFactor (int k) const noexcept
+double SignalPath::fadeFactor (int k) const noexcept
 {
     if (! fadeActive)
         return 1.0;
@@ -159,9 +155,10 @@ double PluginProcessor::fadeFactor (int k) const noexcept
     return j < 0 ? 0.0 : juce::jmin (1.0, (double) j / (double) fadeLength);
 }
 
-void PluginProcessor::advanceFadeIn (int n) noexcept
+void SignalPath::advanceFadeIn (int n) noexcept
 {
     fadeCounter += n;
     if (fadeCounter >= fadeLength + fadeWait)
         fadeActive = false;
+}
 }

@@ -3,12 +3,18 @@
 #include <juce_core/juce_core.h>
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
+// The one reader of number texts for everything the plug-in reads (preset files, the Default's
+// width, the settings file, typed parameter values, the host state), and the writers whose
+// texts it reads back exactly. Locale-free and free of overflow: JUCE's own reader follows no
+// locale either, but its exponent and integer arithmetic overflow on long texts.
 namespace q85p
 {
     /** The shortest text that reads back as the same double, with a "." whatever the locale.
@@ -65,5 +71,37 @@ namespace q85p
     inline double readNumberText (const juce::String& text)
     {
         return parseLeadingNumber (text).value_or (0.0);
+    }
+
+    /** The whole number at the start of a text: its leading number truncated toward zero and
+        held to the range of T (so a huge or infinite one becomes the largest or smallest T);
+        nothing when the text holds no number or a NaN. */
+    template <typename T>
+    std::optional<T> parseLeadingWholeNumber (const juce::String& text)
+    {
+        const auto number = parseLeadingNumber (text);
+        if (! number.has_value() || std::isnan (*number))
+            return std::nullopt;
+
+        // The limits as doubles: the largest is one beyond T's range (a power of two, exact).
+        constexpr double largest = -2.0 * (double) (std::numeric_limits<T>::min() / 2);
+        constexpr double smallest = (double) std::numeric_limits<T>::min();
+        const double whole = std::trunc (*number);
+        if (whole >= largest)
+            return std::numeric_limits<T>::max();
+        if (whole <= smallest)
+            return std::numeric_limits<T>::min();
+        return static_cast<T> (whole);
+    }
+
+    /** As parseLeadingWholeNumber, 0 when there is none: for integer texts (widths, times). */
+    inline int readIntegerText (const juce::String& text)
+    {
+        return parseLeadingWholeNumber<int> (text).value_or (0);
+    }
+
+    inline juce::int64 readLargeIntegerText (const juce::String& text)
+    {
+        return parseLeadingWholeNumber<juce::int64> (text).value_or (0);
     }
 }

@@ -3,7 +3,7 @@
 // Meant to run under ThreadSanitizer, which reports any value shared without an atomic; without
 // it, what the audio thread renders must still be finite and within the ceiling.
 
-#include "SignalPathProbe.h"
+#include "SignalPathRig.h"
 #include "support/ManualClock.h"
 
 #include <thread>
@@ -13,7 +13,7 @@ using namespace signaltest;
 TEST (ConcurrentSignalPath, ControlThreadsAndAReaderRunWhileTheAudioThreadRenders)
 {
     q85test::ManualClock clock;
-    auto p = makeProcessor (juce::AudioChannelSet::create5point1(), 48000.0, 256);
+    auto p = makeRig (juce::AudioChannelSet::create5point1(), 48000.0, 256);
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
     OutputWatch watch;
@@ -22,19 +22,18 @@ TEST (ConcurrentSignalPath, ControlThreadsAndAReaderRunWhileTheAudioThreadRender
         const auto input = noise (6, 256, 0.5);
         juce::AudioBuffer<double> buffer (6, 256);
         juce::AudioBuffer<float> floats (6, 256);
-        juce::MidiBuffer midi;
         while (running.load() || blocks.load() < 200)
         {
             if (blocks.load() % 2 == 0)
             {
                 buffer.makeCopyOf (input, true);
-                p->processBlock (buffer, midi);
+                p->process (buffer);
                 watch.look (buffer);
             }
             else
             {
                 floats.makeCopyOf (input, true);
-                p->processBlock (floats, midi);
+                p->process (floats);
                 watch.look (floats);
             }
             clock.advanceMilliseconds (256.0 / 48.0);
@@ -50,10 +49,10 @@ TEST (ConcurrentSignalPath, ControlThreadsAndAReaderRunWhileTheAudioThreadRender
             set (*p, ids::match, (float) (i % 2));
             set (*p, ids::bypass, (float) ((i / 10) % 2));
             set (*p, ids::flavor, (float) (i % 3));
-            p->setGainLinkRequest (i % 4 == 0);
-            if (i % 5 == 0) p->requestRampSnap();
-            if (i % 7 == 0) p->requestMeterReset();
-            if (i % 11 == 0) p->reset();
+            p->path.setGainLinkRequest (i % 4 == 0);
+            if (i % 5 == 0) p->path.requestRampSnap();
+            if (i % 7 == 0) p->path.requestMeterReset();
+            if (i % 11 == 0) p->path.requestReset();
             std::this_thread::yield();
         }
     });
@@ -62,9 +61,9 @@ TEST (ConcurrentSignalPath, ControlThreadsAndAReaderRunWhileTheAudioThreadRender
     std::thread reader ([&] {
         for (int i = 0; i < 3000; ++i)
         {
-            const auto values = p->readouts.read();
-            sink += values.truePeak + values.integratedLoudness + p->meters.match.dryDb.load (std::memory_order_relaxed)
-                  + p->meters.shortTermInput() + (double) p->meters.match.invalid.exchange (0, std::memory_order_relaxed);
+            const auto values = p->path.readouts.read();
+            sink += values.truePeak + values.integratedLoudness + p->path.meters.match.dryDb.load (std::memory_order_relaxed)
+                  + p->path.meters.shortTermInput() + (double) p->path.meters.match.invalid.exchange (0, std::memory_order_relaxed);
             std::this_thread::yield();
         }
     });
@@ -77,5 +76,5 @@ TEST (ConcurrentSignalPath, ControlThreadsAndAReaderRunWhileTheAudioThreadRender
     EXPECT_EQ (watch.nonFinite, 0);
     EXPECT_EQ (watch.overCeiling, 0);
     EXPECT_GT (watch.peak, 0.01) << "the audio thread rendered silence";
-    EXPECT_TRUE (std::isfinite (p->readouts.read().truePeak));
+    EXPECT_TRUE (std::isfinite (p->path.readouts.read().truePeak));
 }

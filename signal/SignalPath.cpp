@@ -1,4 +1,4 @@
-#include "processor/PluginProcessor.h"
+#include "signal/SignalPath.h"
 
 #include "signal/GainFormulas.h"
 #include "signal/NonFiniteScrub.h"
@@ -9,6 +9,8 @@
 // fixed order of the stages inside one sub-block. Everything here runs on the audio thread:
 // no allocation, no locks, no system calls.
 
+namespace q85p
+{
 namespace
 {
     // Far above any real signal (+2000 dBFS), far enough below the largest double that
@@ -36,38 +38,30 @@ namespace
 }
 
 //==============================================================================
-void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+void SignalPath::process (juce::AudioBuffer<double>& buffer, const BlockContext& context) noexcept
 {
     const int n = buffer.getNumSamples();
-    if (n <= 0)
+    if (! beginHostBlock (n, context))
         return;
 
     const int b = preparedBlockSize;
-    hostBlockLength = n;
-    beginHostBlock (n);
-    if (b <= 0)
-        return;
 
     const int channels = buffer.getNumChannels();
     for (int s = 0; s < n; s += b)
     {
         const int m = juce::jmin (b, n - s);
         auto chunk = viewOf (buffer, channels, s, m);
-        processInSubBlocks (chunk, s);
+        processInSubBlocks (chunk, s, context);
     }
 }
 
-void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void SignalPath::process (juce::AudioBuffer<float>& buffer, const BlockContext& context) noexcept
 {
     const int n = buffer.getNumSamples();
-    if (n <= 0)
+    if (! beginHostBlock (n, context))
         return;
 
     const int b = preparedBlockSize;
-    hostBlockLength = n;
-    beginHostBlock (n);
-    if (b <= 0)
-        return;
 
     const int hostChannels = buffer.getNumChannels();
     const int channels = juce::jmin (hostChannels, scratch.getNumChannels());
@@ -89,52 +83,60 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
                 out[k] = (double) in[k];
         }
 
-        processInSubBlocks (chunk, s);
+        processInSubBlocks (chunk, s, context);
 
         for (int ch = 0; ch < channels; ++ch)
         {
             const double* in = chunk.getReadPointer (ch);
             float* out = buffer.getWritePointer (ch, s);
             for (int k = 0; k < m; ++k)
-                out[k] = q85p::toHostFloat (in[k]);
+                out[k] = toHostFloat (in[k]);
         }
     }
 }
 
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+void SignalPath::processBypassed (juce::AudioBuffer<double>& buffer, const BlockContext& context) noexcept
 {
     fullPathRan = false;
     if (buffer.getNumSamples() <= 0)
         return;
-    q85p::scrubNonFinite (buffer);
-    checkBlockTiming (buffer.getNumSamples());
+    scrubNonFinite (buffer);
+    checkBlockTiming (buffer.getNumSamples(), context);
 }
 
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void SignalPath::processBypassed (juce::AudioBuffer<float>& buffer, const BlockContext& context) noexcept
 {
     fullPathRan = false;
     if (buffer.getNumSamples() <= 0)
         return;
-    q85p::scrubNonFinite (buffer);
-    checkBlockTiming (buffer.getNumSamples());
+    scrubNonFinite (buffer);
+    checkBlockTiming (buffer.getNumSamples(), context);
 }
 
-void PluginProcessor::beginHostBlock (int n) noexcept
+bool SignalPath::beginHostBlock (int n, const BlockContext& context) noexcept
 {
-    checkBlockTiming (n);
+    // A block without samples does nothing, not even the timing check.
+    if (n <= 0)
+        return false;
+
+    hostBlockLength = n;
+    checkBlockTiming (n, context);
 
     // A snap that arrives while BYPASS fades out waits until the crossfade is on the dry side.
     if (gainSmoother.isPrepared())
     {
-        const bool snapWaits = rawBypass.load (std::memory_order_relaxed) > 0.5f && ! rampSnapRequest
+        const bool snapWaits = raw.bypass.load (std::memory_order_relaxed) > 0.5f && ! rampSnapRequest
                             && mixPosition > 0.0 && gainSmoother.hasSnapRequest();
         if (! snapWaits)
             gainSmoother.syncTargets();
     }
+
+    // Unprepared (or prepared for no samples): the block clock and the glides ran, nothing else.
+    return preparedBlockSize > 0;
 }
 
 //==============================================================================
-void PluginProcessor::processInSubBlocks (juce::AudioBuffer<double>& chunk, int chunkOffset) noexcept
+void SignalPath::processInSubBlocks (juce::AudioBuffer<double>& chunk, int chunkOffset, const BlockContext& context) noexcept
 {
     const int m = chunk.getNumSamples();
     const int channels = chunk.getNumChannels();
@@ -159,7 +161,7 @@ void PluginProcessor::processInSubBlocks (juce::AudioBuffer<double>& chunk, int 
             int length = m - position;
             if (gainSmoother.isAnyMoving())
             {
-                length = juce::jmin (length, q85p::GainSmoother::grid - gainSmoother.getPhase());
+                length = juce::jmin (length, GainSmoother::grid - gainSmoother.getPhase());
                 gainSmoother.advance (length);
             }
             else
@@ -170,7 +172,7 @@ void PluginProcessor::processInSubBlocks (juce::AudioBuffer<double>& chunk, int 
 
             auto subBlock = viewOf (chunk, channels, position, length);
             subBlockOffset = chunkOffset + position;
-            processSubBlock (subBlock);
+            processSubBlock (subBlock, context);
             afterSubBlock (length);
             position += length;
         }
@@ -183,12 +185,12 @@ void PluginProcessor::processInSubBlocks (juce::AudioBuffer<double>& chunk, int 
         gainSmoother.advancePhase (m);
     }
     subBlockOffset = chunkOffset;
-    processSubBlock (chunk);
+    processSubBlock (chunk, context);
     afterSubBlock (m);
 }
 
 //==============================================================================
-void PluginProcessor::processSubBlock (juce::AudioBuffer<double>& block) noexcept
+void SignalPath::processSubBlock (juce::AudioBuffer<double>& block, const BlockContext& context) noexcept
 {
     const juce::ScopedNoDenormals noDenormals;
 
@@ -199,8 +201,8 @@ void PluginProcessor::processSubBlock (juce::AudioBuffer<double>& block) noexcep
     fullPathRan = false;
 
     const int n = block.getNumSamples();
-    const int c = juce::jmin (getTotalNumInputChannels(), block.getNumChannels());
-    const int outputs = juce::jmin (juce::jmax (getTotalNumOutputChannels(), c), block.getNumChannels());
+    const int c = juce::jmin (context.inputChannels, block.getNumChannels());
+    const int outputs = juce::jmin (juce::jmax (context.outputChannels, c), block.getNumChannels());
 
     if (! block.hasBeenCleared())
         for (int ch = c; ch < outputs; ++ch)
@@ -209,12 +211,12 @@ void PluginProcessor::processSubBlock (juce::AudioBuffer<double>& block) noexcep
     if (n == 0)
         return;
 
-    q85p::scrubNonFinite (block, n);
-    q85p::limitMagnitude (block, n, inputMagnitudeLimit);
+    scrubNonFinite (block, n);
+    limitMagnitude (block, n, inputMagnitudeLimit);
 
-    const auto* playHead = getPlayHead();
-    const auto position = playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo> {};
-    detectTransportJump (n, position);
+    const auto position = context.playHead != nullptr ? context.playHead->getPosition()
+                                                      : juce::Optional<juce::AudioPlayHead::PositionInfo> {};
+    detectTransportJump (n, context.nonRealtime, position);
 
     // The meters idle while the transport is stopped and the input is silent; the first
     // active sub-block after that restarts them (MATCH is kept).
@@ -238,8 +240,8 @@ void PluginProcessor::processSubBlock (juce::AudioBuffer<double>& block) noexcep
 
     if (updateBlockParameters (n))
     {
-        runDryDelay (block, n, c, true);
-        applyMatchGain (block, n, c, true);
+        dryDelay.process (block, c, n);
+        applyMatchGain (block, c, n, true);
         return;
     }
 
@@ -247,18 +249,18 @@ void PluginProcessor::processSubBlock (juce::AudioBuffer<double>& block) noexcep
     const bool mixWithDry = dryPathNeeded || fadeActive;
     if (mixWithDry)
     {
-        captureDelayedDry (block, n, c);
-        applyMatchGain (dryBuffer, n, dryChannels, true);
+        dryDelay.capture (block, c, n, dryBuffer);
+        applyMatchGain (dryBuffer, dryChannels, n, true);
     }
     else
     {
-        runDryDelay (block, n, c, false);
+        dryDelay.feed (block, c, n);
     }
 
     processOversampledClip (block, n);
     applyOutputCeiling (block, n);
 
-    const q85p::GainRamp trimBefore = trimRamp;
+    const GainRamp trimBefore = trimRamp;
     const float trimTarget = applyTrimGain (block, c, n);
 
     lfeDelay.restore (block, channelRoles.lfeChannels, n);
@@ -270,43 +272,43 @@ void PluginProcessor::processSubBlock (juce::AudioBuffer<double>& block) noexcep
     publishReadouts (block, n);
     fullPathRan = true;
 
-    applyMatchGain (block, n, c, false);
+    applyMatchGain (block, c, n, false);
 
     if (mixWithDry)
-        applyCrossfade (block, n, dryChannels);
+        applyCrossfade (block, dryChannels, n);
 }
 
 //==============================================================================
-bool PluginProcessor::updateBlockParameters (int n) noexcept
+bool SignalPath::updateBlockParameters (int n) noexcept
 {
-    const int flavour = juce::jlimit (0, 2, (int) std::lround (rawFlavor.load (std::memory_order_relaxed)));
+    const int flavour = juce::jlimit (0, 2, (int) std::lround (raw.flavor.load (std::memory_order_relaxed)));
     if (rampSnapRequest || mixPosition <= 0.0)
         latchedFlavor = flavour;
 
     const bool prepared = gainSmoother.isPrepared();
-    if (prepared && gainSmoother.isGliding (q85p::GainSmoother::driveIndex) && n <= q85p::GainSmoother::grid)
+    if (prepared && gainSmoother.isGliding (GainSmoother::driveIndex) && n <= GainSmoother::grid)
     {
         // The per-sample drive curve carries the glide; the clipper's own glide stays still.
-        clipper.setDriveAndFlavor (gainSmoother.entry (q85p::GainSmoother::driveIndex).plain, latchedFlavor);
+        clipper.setDriveAndFlavor (gainSmoother.entry (GainSmoother::driveIndex).plain, latchedFlavor);
         clipper.snapDrive();
     }
     else
     {
-        clipper.setDriveAndFlavor (prepared ? gainSmoother.currentValue (q85p::GainSmoother::driveIndex)
-                                            : rawDrive.load (std::memory_order_relaxed),
+        clipper.setDriveAndFlavor (prepared ? gainSmoother.currentValue (GainSmoother::driveIndex)
+                                            : raw.drive.load (std::memory_order_relaxed),
                                    latchedFlavor);
     }
 
     // A FLAVOR change fades to dry, switches while fully dry and fades back.
-    mixTarget = (rawBypass.load (std::memory_order_relaxed) <= 0.5f && flavour == latchedFlavor) ? 1.0 : 0.0;
+    mixTarget = (raw.bypass.load (std::memory_order_relaxed) <= 0.5f && flavour == latchedFlavor) ? 1.0 : 0.0;
 
     if (rampSnapRequest)
     {
         mixPosition = mixTarget;
-        trimRamp.snapTo (q85p::trimToGain (rawTrim.load (std::memory_order_relaxed)));
-        const bool matchOn = rawMatch.load (std::memory_order_relaxed) > 0.5f;
-        matchWetRamp.snapTo (q85p::matchToGain (meters.match.wetDb.load (std::memory_order_relaxed), matchOn));
-        matchDryRamp.snapTo (q85p::matchToGain (meters.match.dryDb.load (std::memory_order_relaxed), matchOn));
+        trimRamp.snapTo (trimToGain (raw.trim.load (std::memory_order_relaxed)));
+        const bool matchOn = raw.match.load (std::memory_order_relaxed) > 0.5f;
+        matchWetRamp.snapTo (matchToGain (meters.match.wetDb.load (std::memory_order_relaxed), matchOn));
+        matchDryRamp.snapTo (matchToGain (meters.match.dryDb.load (std::memory_order_relaxed), matchOn));
         clipper.snapDrive();
         lfeDriveFollower.snapTo ((float) clipper.getRequestedDrive());
         rampSnapRequest = false;
@@ -332,30 +334,20 @@ bool PluginProcessor::updateBlockParameters (int n) noexcept
 }
 
 //==============================================================================
-void PluginProcessor::captureDelayedDry (const juce::AudioBuffer<double>& block, int n, int channels) noexcept
+void SignalPath::applyMatchGain (juce::AudioBuffer<double>& buffer, int channels, int samples, bool dry) noexcept
 {
-    dryDelay.capture (block, n, channels, dryBuffer);
-}
-
-void PluginProcessor::runDryDelay (juce::AudioBuffer<double>& block, int n, int channels, bool replace) noexcept
-{
-    dryDelay.run (block, n, channels, replace);
-}
-
-void PluginProcessor::applyMatchGain (juce::AudioBuffer<double>& buffer, int samples, int channels, bool dry) noexcept
-{
-    const bool matchOn = rawMatch.load (std::memory_order_relaxed) > 0.5f;
+    const bool matchOn = raw.match.load (std::memory_order_relaxed) > 0.5f;
     const float db = (dry ? meters.match.dryDb : meters.match.wetDb).load (std::memory_order_relaxed);
-    (dry ? matchDryRamp : matchWetRamp).process (buffer, channels, samples, q85p::matchToGain (db, matchOn));
+    (dry ? matchDryRamp : matchWetRamp).process (buffer, channels, samples, matchToGain (db, matchOn));
 }
 
-double* PluginProcessor::makeOversampledDriveCurve (int samples, int oversampledSamples, double* out) const noexcept
+double* SignalPath::makeOversampledDriveCurve (int samples, int oversampledSamples, double* out) const noexcept
 {
-    if (samples <= 0 || oversampledSamples > (int) driveCurve.size() || samples > q85p::GainSmoother::grid)
+    if (samples <= 0 || oversampledSamples > (int) driveCurve.size() || samples > GainSmoother::grid)
         return nullptr;
 
     const int factor = oversampledSamples / samples;
-    const auto& drive = gainSmoother.entry (q85p::GainSmoother::driveIndex);
+    const auto& drive = gainSmoother.entry (GainSmoother::driveIndex);
     double a = drive.previousGain;
     for (int k = 0; k < samples; ++k)
     {
@@ -367,39 +359,39 @@ double* PluginProcessor::makeOversampledDriveCurve (int samples, int oversampled
     return out;
 }
 
-void PluginProcessor::processOversampledClip (juce::AudioBuffer<double>& block, int n) noexcept
+void SignalPath::processOversampledClip (juce::AudioBuffer<double>& block, int n) noexcept
 {
     lfeDelay.stash (block, channelRoles.lfeChannels, n);
 
-    const int oversampled = q85p::Oversampler::factor * n;
-    const bool driveGlides = gainSmoother.isPrepared() && gainSmoother.isGliding (q85p::GainSmoother::driveIndex)
-                          && n <= q85p::GainSmoother::grid;
+    const int oversampled = Oversampler::factor * n;
+    const bool driveGlides = gainSmoother.isPrepared() && gainSmoother.isGliding (GainSmoother::driveIndex)
+                          && n <= GainSmoother::grid;
     const double* curve = driveGlides ? makeOversampledDriveCurve (n, oversampled, driveCurve.data()) : nullptr;
 
     // The clipper sees only the main channels, in order: every LFE channel (LFE2 as well)
     // stays out, so each clipper state belongs to the same channel whatever the layout. Up,
     // clip and down run in one pass, a short tile at a time (the same result as the three
     // separate steps); the LFE channels are restored from their aside copy afterwards.
-    q85p::processOversampledClip (oversampler, clipper, block, n, channelRoles.mainChannels.data(),
-                                  (int) channelRoles.mainChannels.size(), curve);
+    q85p::processOversampledClip (oversampler, clipper, block, channelRoles.mainChannels.data(),
+                                  (int) channelRoles.mainChannels.size(), n, curve);
 }
 
-void PluginProcessor::applyOutputCeiling (juce::AudioBuffer<double>& block, int n) noexcept
+void SignalPath::applyOutputCeiling (juce::AudioBuffer<double>& block, int n) noexcept
 {
     for (int ch : channelRoles.mainChannels)
         if (ch < block.getNumChannels())
             juce::FloatVectorOperations::clip (block.getWritePointer (ch), block.getReadPointer (ch),
-                                               -q85p::outputCeiling, q85p::outputCeiling, n);
+                                               -outputCeiling, outputCeiling, n);
 }
 
-bool PluginProcessor::applyTrimGlide (juce::AudioBuffer<double>& block, int channels, int samples, float snapGain) noexcept
+bool SignalPath::applyTrimGlide (juce::AudioBuffer<double>& block, int channels, int samples, float snapGain) noexcept
 {
-    if (! gainSmoother.isPrepared() || ! gainSmoother.isGliding (q85p::GainSmoother::trimIndex)
-        || samples > q85p::GainSmoother::grid)
+    if (! gainSmoother.isPrepared() || ! gainSmoother.isGliding (GainSmoother::trimIndex)
+        || samples > GainSmoother::grid)
         return false;
 
     channels = juce::jmin (channels, block.getNumChannels());
-    const double* gains = gainSmoother.gliderGains (q85p::GainSmoother::trimIndex);
+    const double* gains = gainSmoother.gliderGains (GainSmoother::trimIndex);
     for (int ch = 0; ch < channels; ++ch)
         juce::FloatVectorOperations::multiply (block.getWritePointer (ch), gains, samples);
 
@@ -407,31 +399,31 @@ bool PluginProcessor::applyTrimGlide (juce::AudioBuffer<double>& block, int chan
     return true;
 }
 
-float PluginProcessor::applyTrimGain (juce::AudioBuffer<double>& block, int channels, int samples) noexcept
+float SignalPath::applyTrimGain (juce::AudioBuffer<double>& block, int channels, int samples) noexcept
 {
     const bool prepared = gainSmoother.isPrepared();
-    const float trim = prepared ? gainSmoother.currentValue (q85p::GainSmoother::trimIndex)
-                                : rawTrim.load (std::memory_order_relaxed);
-    const float snapGain = q85p::trimToGain (prepared ? gainSmoother.entry (q85p::GainSmoother::trimIndex).plain : trim);
+    const float trim = prepared ? gainSmoother.currentValue (GainSmoother::trimIndex)
+                                : raw.trim.load (std::memory_order_relaxed);
+    const float snapGain = trimToGain (prepared ? gainSmoother.entry (GainSmoother::trimIndex).plain : trim);
 
     if (applyTrimGlide (block, channels, samples, snapGain))
         return snapGain;
 
-    const float target = q85p::trimToGain (trim);
+    const float target = trimToGain (trim);
     trimRamp.process (block, channels, samples, target);
     return target;
 }
 
-void PluginProcessor::applyLfeGain (juce::AudioBuffer<double>& block, int n, const q85p::GainRamp& trimBefore,
-                                    float trimTarget) noexcept
+void SignalPath::applyLfeGain (juce::AudioBuffer<double>& block, int n, const GainRamp& trimBefore,
+                               float trimTarget) noexcept
 {
     if (channelRoles.lfeChannels.empty())
         return;
 
     const bool prepared = gainSmoother.isPrepared();
-    const bool short32 = n <= q85p::GainSmoother::grid;
-    const bool driveGlides = prepared && short32 && gainSmoother.isGliding (q85p::GainSmoother::driveIndex);
-    const bool trimGlides = prepared && short32 && gainSmoother.isGliding (q85p::GainSmoother::trimIndex);
+    const bool short32 = n <= GainSmoother::grid;
+    const bool driveGlides = prepared && short32 && gainSmoother.isGliding (GainSmoother::driveIndex);
+    const bool trimGlides = prepared && short32 && gainSmoother.isGliding (GainSmoother::trimIndex);
 
     const float requestedDrive = (float) clipper.getRequestedDrive();
     if (driveGlides)
@@ -440,16 +432,16 @@ void PluginProcessor::applyLfeGain (juce::AudioBuffer<double>& block, int n, con
         lfeDriveFollower.setTarget (requestedDrive);
 
     // The TRIM ramp as the main channels saw it in this sub-block, replayed sample by sample.
-    q85p::GainRamp trim = trimBefore;
+    GainRamp trim = trimBefore;
     trim.setTarget (trimTarget);
 
-    const double* driveGains = gainSmoother.gliderGains (q85p::GainSmoother::driveIndex);
-    const double* trimGains = gainSmoother.gliderGains (q85p::GainSmoother::trimIndex);
+    const double* driveGains = gainSmoother.gliderGains (GainSmoother::driveIndex);
+    const double* trimGains = gainSmoother.gliderGains (GainSmoother::trimIndex);
 
     const bool settled = ! driveGlides && ! trimGlides && lfeDriveFollower.isSettled() && trim.isSettled();
     if (settled)
     {
-        const double g = q85p::limitLfeGain (lfeDriveFollower.current, trim.current);
+        const double g = limitLfeGain (lfeDriveFollower.current, trim.current);
         if (g == 1.0)
             return;
         for (int ch : channelRoles.lfeChannels)
@@ -462,25 +454,25 @@ void PluginProcessor::applyLfeGain (juce::AudioBuffer<double>& block, int n, con
     {
         const double d = driveGlides ? driveGains[k] : lfeDriveFollower.advance();
         const double t = trimGlides ? trimGains[k] : trim.advance();
-        const double g = q85p::limitLfeGain (d, t);
+        const double g = limitLfeGain (d, t);
         for (int ch : channelRoles.lfeChannels)
             if (ch < block.getNumChannels())
                 block.getWritePointer (ch)[k] *= g;
     }
 }
 
-void PluginProcessor::publishReadouts (const juce::AudioBuffer<double>& block, int n) noexcept
+void SignalPath::publishReadouts (const juce::AudioBuffer<double>& block, int n) noexcept
 {
     q85p::publishReadouts (meters, clipper.getStats(), block, n, expectedBlockStartMs, readouts);
 }
 
-void PluginProcessor::applyCrossfade (juce::AudioBuffer<double>& block, int n, int channels) noexcept
+void SignalPath::applyCrossfade (juce::AudioBuffer<double>& block, int channels, int samples) noexcept
 {
     const bool fadeAtStart = fadeActive;
     auto* const* processed = block.getArrayOfWritePointers();
     const auto* const* dry = dryBuffer.getArrayOfReadPointers();
 
-    for (int k = 0; k < n; ++k)
+    for (int k = 0; k < samples; ++k)
     {
         mixPosition += juce::jlimit (-mixStep, mixStep, mixTarget - mixPosition);
         const double u = mixPosition;
@@ -500,5 +492,37 @@ void PluginProcessor::applyCrossfade (juce::AudioBuffer<double>& block, int n, i
     }
 
     if (fadeAtStart)
-        advanceFadeIn (n);
+        advanceFadeIn (samples);
+}
+
+//==============================================================================
+void SignalPath::switchMatch (float newValue) noexcept
+{
+    // MATCH captures the loudness difference of the moment it is switched on and attenuates
+    // the louder side, softly limited below 18 dB.
+    auto& match = meters.match;
+    if (! (newValue > 0.5f))
+    {
+        match.wetDb.store (0.0f, std::memory_order_relaxed);
+        match.dryDb.store (0.0f, std::memory_order_relaxed);
+        match.capturedDifference.store (0.0f, std::memory_order_relaxed);
+        raw.match.exchange (0.0f);
+        return;
+    }
+
+    const auto capture = captureMatch (meters.shortTermInput(), meters.shortTermOutput());
+    match.wetDb.store (capture.wetDb, std::memory_order_relaxed);
+    match.dryDb.store (capture.dryDb, std::memory_order_relaxed);
+    if (capture.valid)
+    {
+        match.capturedDifference.store (capture.difference, std::memory_order_relaxed);
+        raw.match.exchange (1.0f);
+    }
+    else
+    {
+        // A press before both loudness values exist fails: the editor releases the button.
+        raw.match.exchange (0.0f);
+        match.invalid.store (1, std::memory_order_relaxed);
+    }
+}
 }

@@ -1,7 +1,7 @@
 // Breaks in the stream: late real-time blocks, host resets, and in offline rendering the first
 // block, the start of playback and jumps of the timeline. The clock is the test's own.
 
-#include "SignalPathProbe.h"
+#include "SignalPathRig.h"
 #include "support/ManualClock.h"
 
 using namespace signaltest;
@@ -12,17 +12,17 @@ namespace
     constexpr int block10ms = 480;
     constexpr int fadeLength = 96;   // lround (48000 x 0.002)
 
-    auto configure = [] (PluginProcessor& q) { set (q, ids::drive, 8.0f); };
+    auto configure = [] (Rig& q) { set (q, ids::drive, 8.0f); };
 
     class BlockClock : public ::testing::Test
     {
     protected:
         q85test::ManualClock clock;
 
-        std::unique_ptr<PluginProcessor> processor (int blockSize = block10ms) { return makeProcessor (juce::AudioChannelSet::stereo(), rate, blockSize, configure); }
+        std::unique_ptr<Rig> processor (int blockSize = block10ms) { return makeRig (juce::AudioChannelSet::stereo(), rate, blockSize, configure); }
 
         /** Renders the input in 10 ms blocks; before block i the clock moves by gaps[i] (10 ms when absent). */
-        juce::AudioBuffer<double> renderWithGaps (PluginProcessor& p, const juce::AudioBuffer<double>& input, const std::map<int, double>& gaps)
+        juce::AudioBuffer<double> renderWithGaps (Rig& p, const juce::AudioBuffer<double>& input, const std::map<int, double>& gaps)
         {
             return rendered<double> (p, input, { block10ms }, [&] (int block, int) {
                 const auto gap = gaps.find (block);
@@ -66,7 +66,7 @@ TEST_F (BlockClock, ABlock51msLateResetsAndFadesInFromDry)
             EXPECT_EQ (out.getSample (ch, at + k), 0.0) << k;
         EXPECT_EQ (out.getSample (ch, at + latency), input.getSample (ch, at)) << "the fade starts on the dry side";
     }
-    EXPECT_EQ (SignalPathProbe::fadeLength (*p), fadeLength);
+    EXPECT_EQ (p->path.getFadeLength(), fadeLength);
 }
 
 TEST_F (BlockClock, ABlock50msLateDoesNotReset)
@@ -120,7 +120,7 @@ TEST_F (BlockClock, AHostResetRequestRestartsAtTheNextBlock)
         clock.advanceMilliseconds (10.0);
         if (block == 15)
         {
-            p->reset();
+            p->path.requestReset();
             clock.advanceMilliseconds (1000.0);
         }
     });
@@ -136,9 +136,9 @@ TEST_F (BlockClock, TheFirstOfflineBlockFadesInFromSilence)
     const int at = 10 * block10ms;
     const auto out = rendered<double> (*p, input, { block10ms }, [&] (int block, int) {
         if (block == 10)
-            p->setNonRealtime (true);
+            p->context.nonRealtime = true;
     });
-    EXPECT_FALSE (SignalPathProbe::fadeFromDry (*p));
+    EXPECT_FALSE (p->path.isFadeFromDry());
 
     const auto fromDry = freshFrom (input, at);
     for (int ch = 0; ch < 2; ++ch)
@@ -160,8 +160,8 @@ TEST_F (BlockClock, OfflineTransportJumpsResetFromSilence)
     constexpr int n = 64;
     auto p = processor (n);
     ScriptedPlayHead head;
-    p->setPlayHead (&head);
-    p->setNonRealtime (true);
+    p->context.playHead = &head;
+    p->context.nonRealtime = true;
 
     juce::AudioBuffer<double> audio (2, n);
     juce::int64 position = 0;
@@ -169,10 +169,9 @@ TEST_F (BlockClock, OfflineTransportJumpsResetFromSilence)
         head.info.setTimeInSamples (at);
         head.info.setIsPlaying (playing);
         audio = noise (2, n, 0.5, (int) at + 1);
-        juce::MidiBuffer midi;
-        p->processBlock (audio, midi);
+        p->process (audio);
         // A reset in this block started a fade from silence that has run just this block.
-        return SignalPathProbe::fadeActive (*p) && ! SignalPathProbe::fadeFromDry (*p) && SignalPathProbe::fadeCounter (*p) == n;
+        return p->path.isFadeActive() && ! p->path.isFadeFromDry() && p->path.getFadeCounter() == n;
     };
     auto advance = [&] (bool playing) { const bool r = step (position, playing); position += n; return r; };
 
@@ -199,13 +198,13 @@ TEST_F (BlockClock, OfflineTransportJumpsResetFromSilence)
     EXPECT_FALSE (advance (false)) << "stopping";
 
     // A jump before the position was ever in sync does not reset.
-    p->setNonRealtime (false);
+    p->context.nonRealtime = false;
     EXPECT_FALSE (advance (true));
-    p->setNonRealtime (true);
+    p->context.nonRealtime = true;
     EXPECT_TRUE (advance (true)) << "back to offline";
     position += 5000;
     EXPECT_FALSE (advance (true)) << "not yet in sync: no reset";
-    p->setPlayHead (nullptr);
+    p->context.playHead = nullptr;
 }
 
 TEST_F (BlockClock, RealTimeRenderingIgnoresTheTimeline)
@@ -213,20 +212,19 @@ TEST_F (BlockClock, RealTimeRenderingIgnoresTheTimeline)
     constexpr int n = 64;
     auto p = processor (n);
     ScriptedPlayHead head;
-    p->setPlayHead (&head);
+    p->context.playHead = &head;
     juce::AudioBuffer<double> audio (2, n);
-    juce::MidiBuffer midi;
     for (juce::int64 at : { 0, 64, 128, 192, 100000, 64, 128 })
     {
         head.info.setTimeInSamples (at);
         head.info.setIsPlaying (true);
         audio = noise (2, n, 0.5);
-        p->processBlock (audio, midi);
+        p->process (audio);
         clock.advanceMilliseconds (64.0 / 48.0);
         if (at > 128)   // the prepare's own fade is over
-            EXPECT_FALSE (SignalPathProbe::fadeActive (*p)) << at;
+            EXPECT_FALSE (p->path.isFadeActive()) << at;
     }
-    p->setPlayHead (nullptr);
+    p->context.playHead = nullptr;
 }
 
 // Offline, a host that holds its position (a stopped transport, or a VST3 host that gives no
@@ -237,10 +235,9 @@ TEST_F (BlockClock, CutBlocksAtAHeldOrSteadyPositionNeverReset)
     constexpr int prepared = 64;
     auto p = processor (prepared);
     ScriptedPlayHead head;
-    p->setPlayHead (&head);
-    p->setNonRealtime (true);
+    p->context.playHead = &head;
+    p->context.nonRealtime = true;
 
-    juce::MidiBuffer midi;
     juce::int64 position = 1000;
     for (const bool playing : { false, true })
     {
@@ -251,7 +248,7 @@ TEST_F (BlockClock, CutBlocksAtAHeldOrSteadyPositionNeverReset)
             head.info.setIsPlaying (playing);
             set (*p, ids::drive, block % 2 == 0 ? 4.0f : 12.0f);   // a glide in every block
             auto audio = noise (2, 4 * prepared, 0.5, block + 1);   // four chunks
-            p->processBlock (audio, midi);
+            p->process (audio);
             if (playing)
                 position += audio.getNumSamples();
 
@@ -265,5 +262,5 @@ TEST_F (BlockClock, CutBlocksAtAHeldOrSteadyPositionNeverReset)
         }
         EXPECT_EQ (silentStarts, 0) << (playing ? "playing" : "held position") << ": blocks that restarted from silence";
     }
-    p->setPlayHead (nullptr);
+    p->context.playHead = nullptr;
 }

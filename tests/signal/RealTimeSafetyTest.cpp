@@ -1,38 +1,15 @@
 // The audio thread allocates nothing: every accepted layout, both entries, every kind of
-// block size and every event the path reacts to, with the heap watched during processBlock.
+// block size and every event the path reacts to, with the heap watched while the path renders.
 
-#include "SignalPathProbe.h"
+#include "SignalPathRig.h"
+#include "support/AcceptedLayouts.h"
 #include "support/AllocationGuard.h"
 #include "support/ManualClock.h"
-
-#include "processor/ChannelLayouts.h"
 
 using namespace signaltest;
 
 namespace
 {
-    using S = juce::AudioChannelSet;
-
-    std::vector<std::pair<const char*, S>> acceptedLayouts()
-    {
-        auto with = [] (std::initializer_list<S::ChannelType> types) { return S::channelSetWithChannels (juce::Array<S::ChannelType> (types)); };
-        return {
-            { "MONO", with ({ S::centre }) },
-            { "STEREO", S::stereo() },
-            { "LCR", with ({ S::left, S::right, S::centre }) },
-            { "QUAD", with ({ S::left, S::right, S::leftSurround, S::rightSurround }) },
-            { "5.0", with ({ S::left, S::right, S::centre, S::leftSurround, S::rightSurround }) },
-            { "5.1", with ({ S::left, S::right, S::centre, S::LFE, S::leftSurround, S::rightSurround }) },
-            { "7.0", with ({ S::left, S::right, S::centre, S::leftSurroundSide, S::rightSurroundSide, S::leftSurroundRear, S::rightSurroundRear }) },
-            { "7.1", with ({ S::left, S::right, S::centre, S::LFE, S::leftSurroundSide, S::rightSurroundSide, S::leftSurroundRear, S::rightSurroundRear }) },
-            { "7.1.2", with ({ S::left, S::right, S::centre, S::LFE, S::leftSurroundSide, S::rightSurroundSide, S::leftSurroundRear,
-                               S::rightSurroundRear, S::topSideLeft, S::topSideRight }) },
-            { "7.1.4", S::create7point1point4() },
-            { "9.1.6", S::create9point1point6() },
-            { "9.1.6", sixteenWithTwoLfe() },
-        };
-    }
-
     class RealTimeSafety : public ::testing::Test
     {
     protected:
@@ -46,11 +23,10 @@ namespace
     };
 
     template <typename Sample>
-    long allocationsDuring (PluginProcessor& p, juce::AudioBuffer<Sample>& block)
+    long allocationsDuring (Rig& p, juce::AudioBuffer<Sample>& block)
     {
-        juce::MidiBuffer midi;
         q85test::AllocationGuard guard;
-        p.processBlock (block, midi);
+        p.process (block);
         return guard.count();
     }
 }
@@ -73,16 +49,14 @@ TEST_F (RealTimeSafety, TheGuardSeesEveryKindOfHeapUse)
 
 TEST_F (RealTimeSafety, NoBlockOfAnyLayoutAllocates)
 {
-    for (const auto& [label, layout] : acceptedLayouts())
+    for (const auto& [label, layout] : q85test::acceptedLayouts())
     {
         SCOPED_TRACE (label);
-        ASSERT_TRUE (q85p::isAcceptedLayout (layout));
-        EXPECT_STREQ (q85p::findLayoutLabel (layout), label);
 
-        auto p = makeProcessor (layout, 48000.0, 512, [] (PluginProcessor& q) { set (q, ids::drive, 6.0f); });
+        auto p = makeRig (layout, 48000.0, 512, [] (Rig& q) { set (q, ids::drive, 6.0f); });
         ScriptedPlayHead head;
         head.info.setIsPlaying (true);
-        p->setPlayHead (&head);
+        p->context.playHead = &head;
 
         const int channels = layout.size();
         auto doubles = noise (channels, 1500, 0.9);
@@ -95,21 +69,21 @@ TEST_F (RealTimeSafety, NoBlockOfAnyLayoutAllocates)
             [] {},
             [&] { set (*p, ids::drive, 18.0f); },                        // DRIVE glides
             [&] { set (*p, ids::trim, 9.0f); set (*p, ids::drive, 3.0f); },  // linked glide
-            [&] { p->setGainLinkRequest (true); set (*p, ids::trim, 1.0f); },
-            [&] { p->setGainLinkRequest (false); set (*p, ids::drive, 9.0f); p->requestRampSnap(); },
+            [&] { p->path.setGainLinkRequest (true); set (*p, ids::trim, 1.0f); },
+            [&] { p->path.setGainLinkRequest (false); set (*p, ids::drive, 9.0f); p->path.requestRampSnap(); },
             [&] { set (*p, ids::flavor, 0.0f); },
             [&] { set (*p, ids::bypass, 1.0f); },
-            [&] { p->requestRampSnap(); },
+            [&] { p->path.requestRampSnap(); },
             [&] { set (*p, ids::bypass, 0.0f); },
-            [&] { p->requestMeterReset(); },
+            [&] { p->path.requestMeterReset(); },
             [&] { set (*p, ids::match, 1.0f); },
-            [&] { p->reset(); },
+            [&] { p->path.requestReset(); },
             [&] { clock.advanceMilliseconds (200.0); },                   // a late block
-            [&] { p->setNonRealtime (true); },                             // the first offline block
+            [&] { p->context.nonRealtime = true; },                             // the first offline block
             [&] { position += 48000; },                                    // a timeline jump
             [&] { head.info.setIsPlaying (false); },
             [&] { head.info.setIsPlaying (true); set (*p, ids::match, 0.0f); },
-            [&] { p->setNonRealtime (false); set (*p, ids::trim, 30.0f); },
+            [&] { p->context.nonRealtime = false; set (*p, ids::trim, 30.0f); },
         };
 
         int index = 0;
@@ -132,14 +106,13 @@ TEST_F (RealTimeSafety, NoBlockOfAnyLayoutAllocates)
                 juce::AudioBuffer<float> f (floats.getArrayOfWritePointers(), channels, 0, size);
                 total += allocationsDuring (*p, f);
 
-                juce::MidiBuffer midi;
                 q85test::AllocationGuard guard;
-                p->processBlockBypassed (d, midi);
-                p->processBlockBypassed (f, midi);
+                p->processBypassed (d);
+                p->processBypassed (f);
                 total += guard.count();
             }
 
         EXPECT_EQ (total, 0);
-        p->setPlayHead (nullptr);
+        p->context.playHead = nullptr;
     }
 }
