@@ -1,0 +1,89 @@
+// A real drag in a real window: a preset pressed in "files" and dragged over a folder of
+// "cats" marks that folder while it hovers and hands over the preset's path when it drops.
+
+#include "BrowserTestBank.h"
+
+#include "support/GuiDisplay.h"
+
+namespace
+{
+    using namespace browsertest;
+
+    class BrowserDragGui : public BrowserTest
+    {
+    protected:
+        void TearDown() override
+        {
+            window.reset();
+            BrowserTest::TearDown();
+        }
+
+        /** Sends a mouse event to the window's peer at a point of a component. */
+        void mouse (juce::Component& over, juce::Point<int> local, juce::ModifierKeys buttons)
+        {
+            auto* peer = window->window().getPeer();
+            ASSERT_NE (peer, nullptr);
+            const auto inPeer = peer->getComponent().getLocalPoint (&over, local).toFloat();
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, buttons,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    (juce::int64) (++eventTime));
+            q85test::pumpMessagesFor (20);
+        }
+
+        std::unique_ptr<q85test::DesktopWindow> window;
+        juce::int64 eventTime = juce::Time::currentTimeMillis();
+    };
+}
+
+TEST_F (BrowserDragGui, APresetDraggedOverAFolderMarksItAndDropsItsPath)
+{
+    Q85_REQUIRE_DISPLAY();
+
+    writePreset (bankFile ("Pad.Q85Preset"));
+    writePreset (bankFile ("Keys.Q85Preset"));
+    writePreset (bankFile ("Folder/Inside.Q85Preset"));
+
+    auto& b = makeBrowser (720, 368);
+    window = std::make_unique<q85test::DesktopWindow> (b, juce::Rectangle<int> (100, 100, 720, 368));
+    ASSERT_TRUE (window->waitUntilShowing());
+    b.setOpen (true);
+    q85test::pumpMessagesFor (50);
+
+    juce::var dropped;
+    int droppedRow = -2;
+    const auto deliver = b.cats.onDrop;
+    b.cats.onDrop = [&] (const juce::var& description, int row) {
+        dropped = description;
+        droppedRow = row;
+        deliver (description, row);
+    };
+
+    const auto padRow = b.rowPaths.indexOf (bankFile ("Pad.Q85Preset").getFullPathName());
+    ASSERT_GE (padRow, 0);
+    auto* row = rowComponentOf (b.files, padRow);
+    ASSERT_NE (row, nullptr);
+    const auto rowHeight = b.cats.getRowHeight();
+    const juce::Point<int> onFolder (60, 1 + 3 * rowHeight + rowHeight / 2);   // "cats" row 3: Folder
+
+    const auto left = juce::ModifierKeys::leftButtonModifier;
+    mouse (*row, { 120, 12 }, {});
+    mouse (*row, { 120, 12 }, left);
+    for (int step = 1; step <= 6; ++step)
+        mouse (*row, { 120 - step * 10, 12 + step }, left);
+    mouse (b.cats, onFolder.translated (0, -6), left);
+    mouse (b.cats, onFolder, left);
+    EXPECT_EQ (b.dropHoverRow, 3);
+    q85test::saveSnapshot (q85test::paintComponent (b), "browser", "drag-hover");
+
+    mouse (b.cats, onFolder, {});
+    EXPECT_EQ (b.dropHoverRow, -1);
+    EXPECT_EQ (dropped.toString(), bankFile ("Pad.Q85Preset").getFullPathName());
+    EXPECT_EQ (droppedRow, 3);
+
+    // The drag image fades out in a window of its own; it must be gone before the display is.
+    EXPECT_TRUE (q85test::pumpMessagesWithin (3000, [] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+
+    b.setOpen (false);
+    b.pollThread->waitForThreadToExit (-1);
+    window.reset();
+}
