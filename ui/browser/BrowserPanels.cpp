@@ -6,19 +6,35 @@ namespace
     constexpr const char* cancelText = "CANCEL";
 }
 
-SavePanel::SavePanel()
-    : nameCaption ({}, "NAME"),
-      descriptionCaption ({}, "DESCRIPTION"),
-      tagsCaption ({}, "TAGS (comma separated)"),
-      okButton (okText),
-      cancelButton (cancelText)
+InlinePanel::InlinePanel()
+    : okButton (okText), cancelButton (cancelText)
 {
 }
 
-SavePanel::~SavePanel()
+InlinePanel::~InlinePanel()
 {
     okButton.setLookAndFeel (nullptr);
     cancelButton.setLookAndFeel (nullptr);
+}
+
+void InlinePanel::visibilityChanged()
+{
+    if (onVisibilityChanged)
+        onVisibilityChanged (isVisible());
+}
+
+void InlinePanel::broughtToFront()
+{
+    if (onBroughtToFront)
+        onBroughtToFront();
+}
+
+//==============================================================================
+SavePanel::SavePanel()
+    : nameCaption ({}, "NAME"),
+      descriptionCaption ({}, "DESCRIPTION"),
+      tagsCaption ({}, "TAGS (comma separated)")
+{
 }
 
 void SavePanel::setMessage (const juce::String& text)
@@ -47,21 +63,8 @@ void SavePanel::resized()
 {
 }
 
-void SavePanel::visibilityChanged()
-{
-    if (onVisibilityChanged)
-        onVisibilityChanged (isVisible());
-}
-
-void SavePanel::broughtToFront()
-{
-    if (onBroughtToFront)
-        onBroughtToFront();
-}
-
 //==============================================================================
 WarningInlinePanel::WarningInlinePanel()
-    : okButton (okText), cancelButton (cancelText)
 {
     okButton.setLookAndFeel (&primaryLookAndFeel);
     cancelButton.setLookAndFeel (&plainLookAndFeel);
@@ -79,30 +82,12 @@ WarningInlinePanel::WarningInlinePanel()
     };
 }
 
-WarningInlinePanel::~WarningInlinePanel()
-{
-    okButton.setLookAndFeel (nullptr);
-    cancelButton.setLookAndFeel (nullptr);
-}
-
 void WarningInlinePanel::paint (juce::Graphics&)
 {
 }
 
 void WarningInlinePanel::resized()
 {
-}
-
-void WarningInlinePanel::visibilityChanged()
-{
-    if (onVisibilityChanged)
-        onVisibilityChanged (isVisible());
-}
-
-void WarningInlinePanel::broughtToFront()
-{
-    if (onBroughtToFront)
-        onBroughtToFront();
 }
 
 //==============================================================================

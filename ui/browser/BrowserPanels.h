@@ -24,14 +24,34 @@ public:
     }
 };
 
+/** What both inline panels have: OK and CANCEL with their looks, and the hooks through which
+    the browser follows their visibility and z-order. Message thread. */
+class InlinePanel : public juce::Component
+{
+public:
+    InlinePanel();
+    ~InlinePanel() override;
+
+    void visibilityChanged() override;
+    void broughtToFront() override;
+
+    EdgeButtonLAF plainLookAndFeel { false }, primaryLookAndFeel { true };
+    PanelKeyButton<juce::TextButton> okButton, cancelButton;
+
+    /** Set by the browser: shown or hidden (the new visibility); brought to the front. */
+    std::function<void (bool)> onVisibilityChanged;
+    std::function<void()> onBroughtToFront;
+
+    JUCE_DECLARE_NON_COPYABLE (InlinePanel)
+};
+
 /** The form the browser shows for saving, renaming, new folders and description edits: a name,
     a description and a tags field, a message line, a note, two counters, OK and CANCEL. Each
     operation sets the captions and texts it needs and what OK does. Message thread. */
-class SavePanel : public juce::Component
+class SavePanel : public InlinePanel
 {
 public:
     SavePanel();
-    ~SavePanel() override;
 
     /** Stores a changed message, lays the panel out again (it may take one or two lines) and
         repaints. */
@@ -43,50 +63,29 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    void visibilityChanged() override;
-    void broughtToFront() override;
 
-    EdgeButtonLAF plainLookAndFeel { false }, primaryLookAndFeel { true };
     juce::Label nameCaption, descriptionCaption, tagsCaption;
     juce::TextEditor nameEditor, descriptionEditor, tagsEditor;
-    PanelKeyButton<juce::TextButton> okButton, cancelButton;
     juce::String message;
     juce::Rectangle<int> lockArea;
     juce::Label descriptionCounter, tagsCounter;
     juce::String note;
-
-    /** Set by the browser: shown or hidden (the new visibility); brought to the front. */
-    std::function<void (bool)> onVisibilityChanged;
-    std::function<void()> onBroughtToFront;
-
-    JUCE_DECLARE_NON_COPYABLE (SavePanel)
 };
 
 /** The confirmation the browser asks before a delete: a message, OK and CANCEL. Message
     thread. */
-class WarningInlinePanel : public juce::Component
+class WarningInlinePanel : public InlinePanel
 {
 public:
     WarningInlinePanel();
-    ~WarningInlinePanel() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    void visibilityChanged() override;
-    void broughtToFront() override;
-
-    EdgeButtonLAF plainLookAndFeel { false }, primaryLookAndFeel { true };
-    PanelKeyButton<juce::TextButton> okButton, cancelButton;
 
     /** OK (and Return) runs onConfirm; CANCEL (and Escape) runs onCancel, or hides the panel
         when there is none. */
     std::function<void()> onConfirm, onCancel;
     juce::String message;
-
-    std::function<void (bool)> onVisibilityChanged;
-    std::function<void()> onBroughtToFront;
-
-    JUCE_DECLARE_NON_COPYABLE (WarningInlinePanel)
 };
 
 /** The layer behind an open panel: a dimmed, blurred snapshot of the browser that swallows

@@ -165,34 +165,27 @@ void VTBankBrowser::buildChildren()
     addChildComponent (scrim);
     scrim.setInterceptsMouseClicks (true, false);
 
-    const auto panelShownOrHidden = [this] (juce::Button& ok, juce::Button& cancel, bool visible)
+    for (auto* panel : { static_cast<InlinePanel*> (&savePanel), static_cast<InlinePanel*> (&warningPanel) })
     {
-        if (! visible)
+        panel->onVisibilityChanged = [this, panel] (bool visible)
         {
-            // Tab gives the panel's buttons the focus; hidden, they give it back up.
-            ok.setWantsKeyboardFocus (false);
-            cancel.setWantsKeyboardFocus (false);
-        }
-        updateScrim (isPanelShowing());
-        if (! visible)
-            restoreFocusAfterPanel();
-    };
-    const auto panelBroughtToFront = [this]
-    {
-        if (scrim.isVisible())
-            if (auto* panel = currentPanel())
-                scrim.toBehind (panel);
-    };
-    savePanel.onVisibilityChanged = [this, panelShownOrHidden] (bool visible)
-    {
-        panelShownOrHidden (savePanel.okButton, savePanel.cancelButton, visible);
-    };
-    warningPanel.onVisibilityChanged = [this, panelShownOrHidden] (bool visible)
-    {
-        panelShownOrHidden (warningPanel.okButton, warningPanel.cancelButton, visible);
-    };
-    savePanel.onBroughtToFront = panelBroughtToFront;
-    warningPanel.onBroughtToFront = panelBroughtToFront;
+            if (! visible)
+            {
+                // Tab gives the panel's buttons the focus; hidden, they give it back up.
+                panel->okButton.setWantsKeyboardFocus (false);
+                panel->cancelButton.setWantsKeyboardFocus (false);
+            }
+            updateScrim (isPanelShowing());
+            if (! visible)
+                restoreFocusAfterPanel();
+        };
+        panel->onBroughtToFront = [this]
+        {
+            if (scrim.isVisible())
+                if (auto* shown = currentPanel())
+                    scrim.toBehind (shown);
+        };
+    }
     addChildComponent (savePanel);
     addChildComponent (warningPanel);
 
