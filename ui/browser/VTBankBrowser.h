@@ -84,6 +84,8 @@ public:
 
     /** Re-reads the folder tree, the favourites and the current list from the disk. */
     void rescanBank();
+    /** The fingerprint a pass would find on the disk now, walked on the message thread. */
+    static juce::int64 bankFingerprint();
 
     /** After a write of the browser's own that does not call rescanBank (a tag toggle, a
         description edit): the bank's fingerprint is taken again, so neither the next pass nor
@@ -213,6 +215,8 @@ public:
     void toggleStar (int row);
     static juce::Rectangle<int> starHitSquare (int rowHeight);
     bool isRowFavorite (int row) const;
+    /** The preset's bank key is among favoriteKeys. */
+    bool isFavoritePath (const juce::String& path) const;
     void reloadFavorites();
     void postListRefresh();
     void refreshListAfterStar();

@@ -12,6 +12,8 @@
 #include "processor/PluginProcessor.h"
 #include "ui/browser/BrowserTexts.h"
 
+#include <algorithm>
+
 namespace
 {
     namespace text = q85p::browsertext;
@@ -28,11 +30,17 @@ namespace
 }
 
 //==============================================================================
-void VTBankBrowser::rescanBank()
+juce::int64 VTBankBrowser::bankFingerprint()
 {
     const auto root = q85p::getBankRoot();
     int noBudget = 0;
-    const auto fingerprint = root.isDirectory() ? q85p::walkBankFolder (root, root, nullptr, nullptr, nullptr, noBudget) : 0;
+    return root.isDirectory() ? q85p::walkBankFolder (root, root, nullptr, nullptr, nullptr, noBudget) : 0;
+}
+
+void VTBankBrowser::rescanBank()
+{
+    const auto root = q85p::getBankRoot();
+    const auto fingerprint = bankFingerprint();
 
     const auto keptFolder = folderPaths[currentFolder];
     const auto keptPreset = rowPaths[files.getSelectedRow()];
@@ -77,9 +85,7 @@ void VTBankBrowser::rescanBank()
 
 void VTBankBrowser::noteOwnBankWrite()
 {
-    const auto root = q85p::getBankRoot();
-    int noBudget = 0;
-    lastBankFingerprint = root.isDirectory() ? q85p::walkBankFolder (root, root, nullptr, nullptr, nullptr, noBudget) : 0;
+    lastBankFingerprint = bankFingerprint();
     // A pass under way carries the older generation and so reports nothing.
     ++rescanGeneration;
 }
@@ -137,13 +143,8 @@ void VTBankBrowser::runSearch()
         {
             if (isPendingRemoved (entry.path))
                 continue;
-            if (starFilter)
-            {
-                const auto key = q85p::getBankKeyForFile (juce::File (entry.path));
-                if (key.isEmpty() || ! std::any_of (favoriteKeys.begin(), favoriteKeys.end(),
-                                                    [&key] (const juce::String& f) { return q85p::bankKeysEqual (f, key); }))
-                    continue;
-            }
+            if (starFilter && ! isFavoritePath (entry.path))
+                continue;
 
             const auto matches = [&entry] (const juce::String& word)
             {

@@ -5,14 +5,19 @@
 #include "presets/BankKeys.h"
 #include "presets/Favorites.h"
 
-bool VTBankBrowser::isRowFavorite (int row) const
+#include <algorithm>
+
+bool VTBankBrowser::isFavoritePath (const juce::String& path) const
 {
-    if (! juce::isPositiveAndBelow (row, rowPaths.size()))
-        return false;
-    const auto key = q85p::getBankKeyForFile (juce::File (rowPaths[row]));
+    const auto key = q85p::getBankKeyForFile (juce::File (path));
     return key.isNotEmpty()
         && std::any_of (favoriteKeys.begin(), favoriteKeys.end(),
                         [&key] (const juce::String& favorite) { return q85p::bankKeysEqual (favorite, key); });
+}
+
+bool VTBankBrowser::isRowFavorite (int row) const
+{
+    return juce::isPositiveAndBelow (row, rowPaths.size()) && isFavoritePath (rowPaths[row]);
 }
 
 void VTBankBrowser::reloadFavorites()
