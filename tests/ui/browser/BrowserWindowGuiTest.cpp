@@ -1,5 +1,6 @@
-// A real drag in a real window: a preset pressed in "files" and dragged over a folder of
-// "cats" marks that folder while it hovers and hands over the preset's path when it drops.
+// The browser in a real window: a preset pressed in "files" and dragged over a folder of
+// "cats" marks that folder while it hovers and hands over the preset's path when it drops; the
+// keyboard focus comes back from a panel to where it was.
 
 #include "BrowserTestBank.h"
 
@@ -9,7 +10,7 @@ namespace
 {
     using namespace browsertest;
 
-    class BrowserDragGui : public BrowserTest
+    class BrowserWindowGui : public BrowserTest
     {
     protected:
         void TearDown() override
@@ -35,7 +36,7 @@ namespace
     };
 }
 
-TEST_F (BrowserDragGui, APresetDraggedOverAFolderMarksItAndDropsItsPath)
+TEST_F (BrowserWindowGui, APresetDraggedOverAFolderMarksItAndDropsItsPath)
 {
     Q85_REQUIRE_DISPLAY();
 
@@ -86,4 +87,44 @@ TEST_F (BrowserDragGui, APresetDraggedOverAFolderMarksItAndDropsItsPath)
     b.setOpen (false);
     b.pollThread->waitForThreadToExit (-1);
     window.reset();
+}
+
+TEST_F (BrowserWindowGui, FocusGoesBackToWhereItWasWhenAPanelCloses)
+{
+    Q85_REQUIRE_DISPLAY();
+
+    writePreset (bankFile ("Pad.Q85Preset"));
+    auto& b = makeBrowser (720, 368);
+    window = std::make_unique<q85test::DesktopWindow> (b, juce::Rectangle<int> (100, 100, 720, 368));
+    ASSERT_TRUE (window->waitUntilShowing());
+    b.setOpen (true);
+    q85test::pumpMessagesFor (50);
+    EXPECT_TRUE (b.files.hasKeyboardFocus (true));
+
+    // A panel takes the focus from the search box and gives it back when it closes.
+    auto& ok = b.warningPanel.okButton;
+    for (const auto searchFirst : { true, false })
+    {
+        SCOPED_TRACE (searchFirst ? "from the search box" : "from a child that went away");
+        if (searchFirst)
+            b.searchBox.grabKeyboardFocus();
+        b.rememberFocusBeforePanel();
+        if (! searchFirst)
+            b.searchBox.setVisible (false);     // what had the focus is not showing any more
+        b.warningPanel.setVisible (true);
+        ok.setWantsKeyboardFocus (true);
+        ok.grabKeyboardFocus();
+        q85test::pumpMessagesFor (20);
+        EXPECT_TRUE (ok.hasKeyboardFocus (false));
+
+        b.warningPanel.setVisible (false);
+        q85test::pumpMessagesFor (20);
+        EXPECT_FALSE (ok.getWantsKeyboardFocus());
+        EXPECT_TRUE ((searchFirst ? static_cast<juce::Component&> (b.searchBox) : b.files).hasKeyboardFocus (true));
+    }
+    b.searchBox.setVisible (true);
+
+    b.setOpen (false);
+    EXPECT_FALSE (b.hasKeyboardFocus (true));
+    b.pollThread->waitForThreadToExit (-1);
 }
