@@ -6,37 +6,22 @@
 #include "processor/PluginProcessor.h"
 
 #include "support/OutputWatch.h"
+#include "support/ProcessorParameters.h"
 #include "support/TestNoise.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace statetest
 {
     namespace ids = q85p::ids;
 
-    inline juce::RangedAudioParameter& param (PluginProcessor& p, const char* id)
-    {
-        auto* found = p.valueTreeState.getParameter (id);
-        if (found == nullptr)
-            throw std::runtime_error (std::string ("no parameter ") + id);
-        return *found;
-    }
-
-    inline float get (PluginProcessor& p, const char* id)
-    {
-        auto& prm = param (p, id);
-        return prm.convertFrom0to1 (prm.getValue());
-    }
-
-    inline void set (PluginProcessor& p, const char* id, float plain)
-    {
-        auto& prm = param (p, id);
-        prm.setValueNotifyingHost (prm.convertTo0to1 (plain));
-    }
+    using q85test::get;
+    using q85test::parameter;
+    using q85test::set;
+    using q85test::valueForText;
 
     /** A processor on the layout (in and out), prepared as a host prepares it. */
     inline std::unique_ptr<PluginProcessor> preparedProcessor (const juce::AudioChannelSet& layout = juce::AudioChannelSet::stereo(),
