@@ -238,11 +238,18 @@ TEST (XmlGuard, TellsAWholeDocumentFromOneCutShort)
         EXPECT_EQ (isWholeXmlDocument (text.toRawUTF8(), text.getNumBytesAsUTF8()), c.whole) << c.text;
     }
 
-    // The binary layout: the header's length must be there in full; the closing 0 byte may go.
+    // The binary layout: the text the header names and the 0 byte after it must all be there;
+    // what follows the 0 byte (a host's padding) is not looked at.
     const auto bytes = presettest::presetBytes ("<a><b/></a>");
     EXPECT_TRUE (isWholeXmlDocument (bytes.getData(), bytes.getSize()));
-    EXPECT_TRUE (isWholeXmlDocument (bytes.getData(), bytes.getSize() - 1));
+    EXPECT_FALSE (isWholeXmlDocument (bytes.getData(), bytes.getSize() - 1)) << "the text whole, its 0 byte missing";
     EXPECT_FALSE (isWholeXmlDocument (bytes.getData(), bytes.getSize() - 2));
+    auto padded = bytes;
+    padded.append ("\0\0<", 3);
+    EXPECT_TRUE (isWholeXmlDocument (padded.getData(), padded.getSize()));
+    auto unterminated = bytes;
+    static_cast<char*> (unterminated.getData())[bytes.getSize() - 1] = ' ';
+    EXPECT_FALSE (isWholeXmlDocument (unterminated.getData(), unterminated.getSize())) << "a blank where the 0 byte belongs";
     EXPECT_FALSE (isWholeXmlDocument (bytes.getData(), 8));
     EXPECT_FALSE (isWholeXmlDocument (nullptr, 0));
     const auto cut = presettest::presetBytes ("<a><b/></");
