@@ -5,6 +5,7 @@
 #include "shared/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
+#include "support/MainBuses.h"
 #include "support/OutputWatch.h"
 #include "support/ProcessorParameters.h"
 #include "support/TestNoise.h"
@@ -28,10 +29,7 @@ namespace statetest
                                                                double rate = 48000.0, int blockSize = 512)
     {
         auto p = std::make_unique<PluginProcessor>();
-        juce::AudioProcessor::BusesLayout buses;
-        buses.inputBuses.add (layout);
-        buses.outputBuses.add (layout);
-        EXPECT_TRUE (p->setBusesLayout (buses)) << layout.getDescription();
+        EXPECT_TRUE (p->setBusesLayout (q85test::mainBuses (layout))) << layout.getDescription();
         p->setRateAndBufferSizeDetails (rate, blockSize);
         p->prepareToPlay (rate, blockSize);
         return p;
@@ -54,6 +52,13 @@ namespace statetest
         }
         s.active = 0;
     }
+
+    /** A test of a new processor whose A/B slots are blank, whatever the Default did. */
+    struct ProcessorWithBlankSlots : ::testing::Test
+    {
+        ProcessorWithBlankSlots() { clearSlots (p); }
+        PluginProcessor p;
+    };
 
     /** Counts what the host hears: value changes and gesture starts. */
     struct HostEars : juce::AudioProcessorListener
