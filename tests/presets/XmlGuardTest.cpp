@@ -1,6 +1,7 @@
 #include "presets/PresetFile.h"
 #include "presets/XmlGuard.h"
 #include "presets/PresetTestFiles.h"
+#include "support/XmlTreeDepth.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,7 @@ namespace
         return measureXmlDepth (block.getData(), block.getSize());
     }
 
-    int treeDepth (const juce::XmlElement& e)
-    {
-        int deepest = 0;
-        for (auto* child : e.getChildIterator())
-            if (! child->isTextElement())
-                deepest = juce::jmax (deepest, treeDepth (*child));
-        return 1 + deepest;
-    }
+    using q85test::xmlTreeDepth;
 
     juce::String utf8 (const char* text)
     {
@@ -97,7 +91,7 @@ TEST (XmlGuard, DeepFilesInEveryFormAreRefusedBeforeParsing)
         if (juce::String (form.name) != "non-ASCII")   // the parser's idea of a letter follows the locale
         {
             ASSERT_NE (tree, nullptr) << form.name << ": 64 with the root";
-            EXPECT_EQ (treeDepth (*tree), 64) << form.name;
+            EXPECT_EQ (xmlTreeDepth (*tree), 64) << form.name;
         }
     }
 }
@@ -284,7 +278,7 @@ TEST (XmlGuard, NeverCountsLessThanTheParserNests)
         if (auto tree = juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize()))
         {
             ++parsed;
-            ASSERT_LE (treeDepth (*tree), depth) << text;
+            ASSERT_LE (xmlTreeDepth (*tree), depth) << text;
         }
     }
     EXPECT_GT (parsed, 100);
