@@ -41,6 +41,14 @@ namespace q85host
         instance.prepareToPlay (sampleRate, blockSize);
     }
 
+    std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (TrialContext& context, double sampleRate, int blockSize)
+    {
+        auto instance = context.createInstance (sampleRate, blockSize);
+        if (instance != nullptr)
+            prepare (*instance, sampleRate, blockSize);
+        return instance;
+    }
+
     void processSilence (juce::AudioPluginInstance& instance, int numBlocks, int blockSize)
     {
         const auto channels = juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());

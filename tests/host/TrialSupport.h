@@ -22,6 +22,9 @@ namespace q85host
     /** Prepares the instance for playback at this rate and largest block size. */
     void prepare (juce::AudioPluginInstance& instance, double sampleRate, int blockSize);
 
+    /** A new instance, prepared; null (with a failed check) when none could be made. */
+    std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (TrialContext& context, double sampleRate, int blockSize);
+
     /** Runs a number of silent blocks, e.g. to let parameter changes and latency reports through. */
     void processSilence (juce::AudioPluginInstance& instance, int numBlocks, int blockSize);
 
