@@ -231,8 +231,7 @@ TEST_F (ModKeysCardTest, LegendWrapsOnlyWhenTooWideAtTheNarrowestSplit)
     EXPECT_EQ (card.getLegendLines().size(), 1u) << "one line when it fits exactly";
 
     const auto wrapped = card.measure ({ legendWidth + 28 + 15, 2000 }, 1.0f);
-    // Only the narrower font of the first pass could have kept one line; the sizes in between
-    // come first, so the legend stays on one line at a smaller font.
+    // A unit narrower: a smaller font with the legend on one line comes before any wrapping.
     EXPECT_LT (card.getFontSize(), 14.4f);
     EXPECT_EQ (card.getLegendLines().size(), 1u);
 
