@@ -66,7 +66,6 @@ PluginEditor::PluginEditor (PluginProcessor& p)
       matchAttachment (requireParameter (p, q85p::ids::match), [] (float) {})
 {
     lookAndFeel.applyTheme();
-    tooltipStrip.setAlpha (1.0f);
     tooltipStrip.setInterceptsMouseClicks (false, false);
 
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_AAX && freshInstance)

@@ -360,3 +360,31 @@ TEST_F (PluginEditorTest, TheBrowsersCallbacksReachTheBarAndTheHelpLine)
     EXPECT_FALSE (browser.fitsHelpLine (juce::String::repeatedString ("W", 200)));
     EXPECT_TRUE (browser.fitsHelpLine (q85p::help::introLine));
 }
+
+TEST_F (PluginEditorTest, MenusOpenScaledWithTheWindowAndStopAboveTheHelpLine)
+{
+    auto& e = openEditor();
+    auto& menu = e.getInlineMenu();
+    const InlineMenu::Page items { InlineMenu::Item (1, "One"), InlineMenu::Item (2, "Two") };
+
+    for (const int width : { 410, 780, 1560 })
+    {
+        e.setSize (width, (int) std::nearbyint (width * 577.0 / 780.0));
+        const float s = (float) width / 780.0f;
+        const juce::String at = " at " + juce::String (width);
+
+        // A point of a child: converted through the child's transform into menu units.
+        e.showInlineMenu (e.getTopStrip(), { 100, 36 }, items, [] (int) {});
+        EXPECT_EQ (menu.getPosition(), juce::Point<int> (111, 40)) << at;
+        EXPECT_EQ (menu.getTransform(), juce::AffineTransform::scale (s)) << at;
+        EXPECT_EQ (menu.backdrop.getTransform(), juce::AffineTransform::scale (s)) << at;
+
+        // The backdrop ends at the top of the help line; an anchor below it is moved up to it.
+        const int visible = (int) std::floor (476.0f * (float) width / 700.0f / s);
+        EXPECT_EQ (menu.backdrop.getBounds(), juce::Rectangle<int> (0, 0, 780, visible)) << at;
+        e.showInlineMenu (e, { 20, e.getHeight() - 2 }, items, [] (int) {});
+        EXPECT_EQ (menu.getBottom(), visible) << at;   // opened above the moved anchor
+        EXPECT_LE (menu.getBottom() * s, e.getTooltipStrip().getBoundsInParent().getY() + 1) << at;
+        menu.dismiss();
+    }
+}
