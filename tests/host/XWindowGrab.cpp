@@ -17,6 +17,28 @@ namespace q85host
 
         DisplayConnection openDisplay() { return DisplayConnection (XOpenDisplay (nullptr)); }
 
+        /** Windows of other programs come and go while they are looked at: an error about a
+            window that went away is expected, not fatal (Xlib's own handler ends the process).
+            The previous handler (JUCE's, in a host) is put back afterwards. */
+        class IgnoredXErrors
+        {
+        public:
+            explicit IgnoredXErrors (Display* displayToWatch)
+                : display (displayToWatch), previous (XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; }))
+            {
+            }
+
+            ~IgnoredXErrors()
+            {
+                XSync (display, False);   // errors of the requests made meanwhile arrive now
+                XSetErrorHandler (previous);
+            }
+
+        private:
+            Display* display;
+            XErrorHandler previous;
+        };
+
         /** The contribution of one channel mask to an 8-bit value. */
         juce::uint8 channel (unsigned long pixel, unsigned long mask)
         {
@@ -68,6 +90,7 @@ namespace q85host
         auto display = openDisplay();
         if (display == nullptr || window == 0)
             return false;
+        const IgnoredXErrors ignored (display.get());
         XSync (display.get(), False);
         XWindowAttributes attributes {};
         return XGetWindowAttributes (display.get(), (Window) window, &attributes) != 0 && attributes.map_state == IsViewable;
@@ -79,6 +102,7 @@ namespace q85host
         if (display == nullptr || window == 0)
             return {};
 
+        const IgnoredXErrors ignored (display.get());
         XSync (display.get(), False);
         XWindowAttributes attributes {};
         if (XGetWindowAttributes (display.get(), (Window) window, &attributes) == 0 || attributes.map_state != IsViewable
@@ -112,6 +136,7 @@ namespace q85host
         if (display == nullptr || window == 0)
             return false;
 
+        const IgnoredXErrors ignored (display.get());
         Window root = 0, child = 0;
         int rootX = 0, rootY = 0;
         XTranslateCoordinates (display.get(), (Window) window, DefaultRootWindow (display.get()),
@@ -148,6 +173,7 @@ namespace q85host
         auto display = openDisplay();
         if (display == nullptr)
             return 0;
+        const IgnoredXErrors ignored (display.get());
         Window best = 0;
         long bestArea = 0;
         collectNamed (display.get(), DefaultRootWindow (display.get()), name, best, bestArea);
