@@ -5,6 +5,7 @@
 #include "ui/browser/BrowserTexts.h"
 #include "ui/browser/Deadlines.h"
 #include "ui/editor/PaletteOwners.h"
+#include "ui/editor/PluginEditor.h"
 #include "ui/theme/Palette.h"
 
 namespace
@@ -263,7 +264,7 @@ juce::Component* VTBankBrowser::currentPanel()
 
 PluginEditor* VTBankBrowser::findEditor() const
 {
-    return nullptr;
+    return findParentComponentOfClass<PluginEditor>();
 }
 
 //==============================================================================

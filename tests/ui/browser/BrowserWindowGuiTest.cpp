@@ -1,22 +1,49 @@
-// The browser in a real window: a preset pressed in "files" and dragged over a folder of
+// The browser over the editor in a real window, with events sent through the window's peer as
+// the window server would send them: a preset pressed in "files" and dragged over a folder of
 // "cats" marks that folder while it hovers and hands over the preset's path when it drops; the
 // keyboard focus comes back from a panel to where it was.
 
 #include "BrowserTestBank.h"
 
 #include "support/GuiDisplay.h"
+#include "ui/editor/EditorTestSupport.h"
 
 namespace
 {
     using namespace browsertest;
 
-    class BrowserWindowGui : public BrowserTest
+    class BrowserWindowGui : public q85test::EditorTest
     {
     protected:
         void TearDown() override
         {
+            if (editor != nullptr)
+            {
+                browser().setOpen (false);
+                browser().pollThread->waitForThreadToExit (-1);
+            }
             window.reset();
-            BrowserTest::TearDown();
+            EditorTest::TearDown();
+            deliverMessages();
+        }
+
+        VTBankBrowser& browser() { return *editor->getBankBrowser(); }
+
+        /** The editor in a window, the browser opened by a double click on the bank bar. */
+        VTBankBrowser& openInWindow()
+        {
+            openEditor();
+            window = std::make_unique<q85test::DesktopWindow> (*editor, juce::Rectangle<int> (100, 100, 780, 577));
+            EXPECT_TRUE (window->waitUntilShowing());
+            auto& bar = *editor->getBankBar();
+            for (int click = 0; click < 2; ++click)
+            {
+                mouse (bar, bar.getLocalBounds().getCentre(), {});
+                mouse (bar, bar.getLocalBounds().getCentre(), juce::ModifierKeys::leftButtonModifier);
+                mouse (bar, bar.getLocalBounds().getCentre(), {});
+            }
+            EXPECT_TRUE (browser().isVisible());
+            return browser();
         }
 
         /** Sends a mouse event to the window's peer at a point of a component. */
@@ -24,7 +51,7 @@ namespace
         {
             auto* peer = window->window().getPeer();
             ASSERT_NE (peer, nullptr);
-            const auto inPeer = peer->getComponent().getLocalPoint (&over, local).toFloat();
+            const auto inPeer = window->window().getLocalPoint (&over, local.toFloat());
             peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, buttons,
                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                     (juce::int64) (++eventTime));
@@ -43,12 +70,7 @@ TEST_F (BrowserWindowGui, APresetDraggedOverAFolderMarksItAndDropsItsPath)
     writePreset (bankFile ("Pad.Q85Preset"));
     writePreset (bankFile ("Keys.Q85Preset"));
     writePreset (bankFile ("Folder/Inside.Q85Preset"));
-
-    auto& b = makeBrowser (720, 368);
-    window = std::make_unique<q85test::DesktopWindow> (b, juce::Rectangle<int> (100, 100, 720, 368));
-    ASSERT_TRUE (window->waitUntilShowing());
-    b.setOpen (true);
-    q85test::pumpMessagesFor (50);
+    auto& b = openInWindow();
 
     juce::var dropped;
     int droppedRow = -2;
@@ -67,14 +89,14 @@ TEST_F (BrowserWindowGui, APresetDraggedOverAFolderMarksItAndDropsItsPath)
     const juce::Point<int> onFolder (60, 1 + 3 * rowHeight + rowHeight / 2);   // "cats" row 3: Folder
 
     const auto left = juce::ModifierKeys::leftButtonModifier;
-    mouse (*row, { 120, 12 }, {});
-    mouse (*row, { 120, 12 }, left);
+    mouse (*row, { 120, 10 }, {});
+    mouse (*row, { 120, 10 }, left);
     for (int step = 1; step <= 6; ++step)
-        mouse (*row, { 120 - step * 10, 12 + step }, left);
+        mouse (*row, { 120 - step * 10, 10 + step }, left);
     mouse (b.cats, onFolder.translated (0, -6), left);
     mouse (b.cats, onFolder, left);
     EXPECT_EQ (b.dropHoverRow, 3);
-    q85test::saveSnapshot (q85test::paintComponent (b), "browser", "drag-hover");
+    q85test::saveSnapshot (q85test::paintComponent (*editor), "browser", "editor-drag-hover");
 
     mouse (b.cats, onFolder, {});
     EXPECT_EQ (b.dropHoverRow, -1);
@@ -83,10 +105,6 @@ TEST_F (BrowserWindowGui, APresetDraggedOverAFolderMarksItAndDropsItsPath)
 
     // The drag image fades out in a window of its own; it must be gone before the display is.
     EXPECT_TRUE (q85test::pumpMessagesWithin (3000, [] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
-
-    b.setOpen (false);
-    b.pollThread->waitForThreadToExit (-1);
-    window.reset();
 }
 
 TEST_F (BrowserWindowGui, FocusGoesBackToWhereItWasWhenAPanelCloses)
@@ -94,10 +112,7 @@ TEST_F (BrowserWindowGui, FocusGoesBackToWhereItWasWhenAPanelCloses)
     Q85_REQUIRE_DISPLAY();
 
     writePreset (bankFile ("Pad.Q85Preset"));
-    auto& b = makeBrowser (720, 368);
-    window = std::make_unique<q85test::DesktopWindow> (b, juce::Rectangle<int> (100, 100, 720, 368));
-    ASSERT_TRUE (window->waitUntilShowing());
-    b.setOpen (true);
+    auto& b = openInWindow();
     q85test::pumpMessagesFor (50);
     EXPECT_TRUE (b.files.hasKeyboardFocus (true));
 
@@ -126,5 +141,4 @@ TEST_F (BrowserWindowGui, FocusGoesBackToWhereItWasWhenAPanelCloses)
 
     b.setOpen (false);
     EXPECT_FALSE (b.hasKeyboardFocus (true));
-    b.pollThread->waitForThreadToExit (-1);
 }
