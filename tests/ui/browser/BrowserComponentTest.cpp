@@ -1,9 +1,7 @@
 // The browser as a component: opening on the loaded preset and closing, the view a new window
-// remembers, the blurred scrim behind a panel, and snapshots of each view.
+// remembers, and the blurred scrim behind a panel.
 
 #include "BrowserTestBank.h"
-
-#include "presets/Favorites.h"
 
 namespace
 {
@@ -15,14 +13,9 @@ namespace
         void SetUp() override
         {
             BrowserTest::SetUp();
-            writePreset (bankFile ("Warm Pad.Q85Preset"), "Soft and wide.", { "warm", "pads" });
-            writePreset (bankFile ("Bass/Sub.Q85Preset"), "A low sub.", { "low" });
-            writePreset (bankFile ("Bass/Round.Q85Preset"), "Round and warm.");
-            writePreset (bankFile ("Bass/Deep/Drone.Q85Preset"), "A drone that never ends.");
-            writePreset (bankFile ("Leads/Saw.Q85Preset"), "Bright saw lead.", { "bright", "warm" });
+            writeSampleBank();
             juce::String error;
             q85p::toggleFavorite (bankFile ("Bass/Sub.Q85Preset"), error);
-            q85p::toggleFavorite (bankFile ("Leads/Saw.Q85Preset"), error);
         }
 
         void TearDown() override
@@ -33,11 +26,6 @@ namespace
                 browser->pollThread->waitForThreadToExit (-1);
             }
             BrowserTest::TearDown();
-        }
-
-        void saveView (const juce::String& name)
-        {
-            q85test::saveSnapshot (q85test::paintComponent (*browser, 2.0f), "browser", name);
         }
     };
 }
@@ -143,51 +131,4 @@ TEST_F (BrowserComponent, APanelStandsOnAQuarterSizeBlurOfTheBrowserWithoutThePa
     EXPECT_FALSE (b.scrim.isVisible());
     EXPECT_TRUE (b.scrim.snapshot.isNull());
     b.savePanel.removeChildComponent (&red);
-}
-
-TEST_F (BrowserComponent, SnapshotsOfEveryView)
-{
-    processor->setLoadedPreset (bankFile ("Bass/Round.Q85Preset"), "Round");
-    auto& b = makeBrowser (646, 330);
-    b.setOpen (true);
-    runPass (b);
-    saveView ("folder-view");
-
-    b.showFolder (0);
-    b.files.selectRow (0);
-    b.showRowInfo (0);
-    saveView ("root-folder");
-
-    b.catModel.listBoxItemClicked (0, q85test::mouseEventAt (b.cats, { 20.0f, 10.0f }));
-    b.files.selectRow (1);
-    b.showRowInfo (1);
-    saveView ("favorites-view");
-
-    b.searchBox.setText ("warm", false);
-    b.runSearch();
-    b.files.selectRow (1);
-    saveView ("search-view");
-
-    b.dropHoverRow = 3;
-    b.postMessage ("Moved \"Sub\" to \"Leads\".");
-    saveView ("status-and-drop-hover");
-    b.dropHoverRow = -1;
-
-    b.savePanel.setVisible (true);
-    saveView ("panel-up");
-    b.hideSavePanel();
-
-    b.setOpen (false);
-    browser.reset();
-    for (const auto& folder : { "Bass", "Leads" })
-        bankFile (folder).deleteRecursively();
-    for (auto preset : juce::RangedDirectoryIterator (q85p::getBankRoot(), false, "*"))
-        preset.getFile().deleteRecursively();
-    auto& empty = makeBrowser (646, 330);
-    EXPECT_EQ (empty.folderPaths.size(), 1);
-    EXPECT_TRUE (empty.rowPaths.isEmpty());
-    EXPECT_FALSE (empty.bankHasContent);
-    EXPECT_EQ (empty.lastBankFingerprint, 0);
-    empty.setVisible (true);
-    saveView ("empty-bank");
 }

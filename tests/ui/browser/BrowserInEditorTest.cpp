@@ -1,31 +1,15 @@
 // The browser opened over the editor from the bank bar, painted headless in each view, with an
 // empty bank and with a panel up, into ui-snapshots/browser/ of the build tree.
 
-#include "BrowserTestBank.h"
-
-#include "presets/Favorites.h"
-#include "ui/editor/EditorTestSupport.h"
+#include "BrowserEditorTest.h"
 
 namespace
 {
     using namespace browsertest;
 
-    class BrowserInEditor : public q85test::EditorTest
+    class BrowserInEditor : public BrowserEditorTest
     {
     protected:
-        void TearDown() override
-        {
-            if (editor != nullptr)
-            {
-                browser().setOpen (false);
-                browser().pollThread->waitForThreadToExit (-1);
-            }
-            EditorTest::TearDown();
-            deliverMessages();
-        }
-
-        VTBankBrowser& browser() { return *editor->getBankBrowser(); }
-
         /** Opens the browser as a double click on the bank bar does for now. */
         VTBankBrowser& openFromTheBar()
         {
@@ -58,13 +42,7 @@ namespace
 
 TEST_F (BrowserInEditor, EachViewOverTheEditor)
 {
-    writePreset (bankFile ("Warm Pad.Q85Preset"), "Soft and wide.", { "warm", "pads" });
-    writePreset (bankFile ("Bass/Sub.Q85Preset"), "A low sub.", { "low" });
-    writePreset (bankFile ("Bass/Round.Q85Preset"), "Round and warm.");
-    writePreset (bankFile ("Bass/Deep/Drone.Q85Preset"), "A drone that never ends.");
-    writePreset (bankFile ("Leads/Saw.Q85Preset"), "Bright saw lead.", { "bright", "warm" });
-    juce::String error;
-    q85p::toggleFavorite (bankFile ("Leads/Saw.Q85Preset"), error);
+    writeSampleBank();
     processor->setLoadedPreset (bankFile ("Bass/Round.Q85Preset"), "Round");
 
     openEditor();
@@ -84,6 +62,11 @@ TEST_F (BrowserInEditor, EachViewOverTheEditor)
     b.runSearch();
     paintAndSave ("search-view");
 
+    b.dropHoverRow = 3;
+    b.postMessage ("Moved \"Sub\" to \"Leads\".");
+    paintAndSave ("status-and-drop-hover");
+    b.dropHoverRow = -1;
+
     b.savePanel.setVisible (true);
     paintAndSave ("panel-up");
     b.hideSavePanel();
@@ -101,6 +84,10 @@ TEST_F (BrowserInEditor, AnEmptyBankOverTheEditor)
     auto& b = openFromTheBar();
     EXPECT_EQ (b.folderPaths.size(), 1);
     EXPECT_TRUE (b.rowPaths.isEmpty());
+    EXPECT_FALSE (b.bankHasContent);
+    EXPECT_EQ (b.lastBankFingerprint, 0);
+    ASSERT_NE (b.bankIndex, nullptr);
+    EXPECT_TRUE (b.bankIndex->entries.empty());
     EXPECT_EQ (b.findEditor(), editor.get());
     paintAndSave ("empty-bank");
 }

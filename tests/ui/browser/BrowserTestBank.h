@@ -8,6 +8,7 @@
 #include "support/UiTest.h"
 
 #include "presets/BankFolder.h"
+#include "presets/Favorites.h"
 #include "presets/PresetFile.h"
 #include "processor/PluginProcessor.h"
 #include "ui/browser/VTBankBrowser.h"
@@ -41,6 +42,19 @@ namespace browsertest
     inline juce::File bankFile (const juce::String& relativePath)
     {
         return q85p::getBankRoot().getChildFile (relativePath);
+    }
+
+    /** A small bank worth looking at: presets in the root and in nested folders, with notes
+        and tags, the one in Leads starred. */
+    inline void writeSampleBank()
+    {
+        writePreset (bankFile ("Warm Pad.Q85Preset"), "Soft and wide.", { "warm", "pads" });
+        writePreset (bankFile ("Bass/Sub.Q85Preset"), "A low sub.", { "low" });
+        writePreset (bankFile ("Bass/Round.Q85Preset"), "Round and warm.");
+        writePreset (bankFile ("Bass/Deep/Drone.Q85Preset"), "A drone that never ends.");
+        writePreset (bankFile ("Leads/Saw.Q85Preset"), "Bright saw lead.", { "bright", "warm" });
+        juce::String error;
+        q85p::toggleFavorite (bankFile ("Leads/Saw.Q85Preset"), error);
     }
 
     /** Sets the file's write time to a number of milliseconds since 1970, exactly. */

@@ -3,32 +3,15 @@
 // "cats" marks that folder while it hovers and hands over the preset's path when it drops; the
 // keyboard focus comes back from a panel to where it was.
 
-#include "BrowserTestBank.h"
-
-#include "support/GuiDisplay.h"
-#include "ui/editor/EditorTestSupport.h"
+#include "BrowserEditorTest.h"
 
 namespace
 {
     using namespace browsertest;
 
-    class BrowserWindowGui : public q85test::EditorTest
+    class BrowserWindowGui : public BrowserEditorTest
     {
     protected:
-        void TearDown() override
-        {
-            if (editor != nullptr)
-            {
-                browser().setOpen (false);
-                browser().pollThread->waitForThreadToExit (-1);
-            }
-            window.reset();
-            EditorTest::TearDown();
-            deliverMessages();
-        }
-
-        VTBankBrowser& browser() { return *editor->getBankBrowser(); }
-
         /** The editor in a window, the browser opened by a double click on the bank bar. */
         VTBankBrowser& openInWindow()
         {
@@ -58,7 +41,6 @@ namespace
             q85test::pumpMessagesFor (20);
         }
 
-        std::unique_ptr<q85test::DesktopWindow> window;
         juce::int64 eventTime = juce::Time::currentTimeMillis();
     };
 }
