@@ -1,6 +1,7 @@
 #include "ui/theme/ControlGestures.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/theme/ApproximatelyEqual.h"
 
 namespace q85p
 {
@@ -18,6 +19,19 @@ namespace q85p
         if (delta == 0.0f)
             return std::nullopt;
         return delta;
+    }
+
+    float shownValueOf (const juce::RangedAudioParameter& parameter)
+    {
+        const auto& range = parameter.getNormalisableRange();
+        return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getValue())));
+    }
+
+    float wheelTarget (const juce::NormalisableRange<float>& range, float candidate, float current, float direction)
+    {
+        if (approximatelyEqual (candidate, current) && range.interval > 0.0f)
+            return range.snapToLegalValue (current + (direction > 0.0f ? range.interval : -range.interval));
+        return candidate;
     }
 
     float dragScale (const juce::ModifierKeys& modifiers) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -16,6 +17,15 @@ namespace q85p
 
     /** True when the wheel setting is on and the movement is not inertial. */
     bool wheelAllowed (const juce::MouseWheelDetails& wheel);
+
+    /** A parameter's plain value as the controls show it: the normalised value held to 0..1,
+        converted by the range and snapped to its interval. */
+    float shownValueOf (const juce::RangedAudioParameter& parameter);
+
+    /** Where a wheel step lands: the candidate, or, when that rounds back to the current value
+        and the range has an interval, one interval from it upwards (direction > 0) or downwards,
+        snapped. So every wheel event moves a value by at least one interval. */
+    float wheelTarget (const juce::NormalisableRange<float>& range, float candidate, float current, float direction);
 
     /** The drag scale: 0.1 with Ctrl or the right button (fine mode), else 1. */
     float dragScale (const juce::ModifierKeys& modifiers) noexcept;

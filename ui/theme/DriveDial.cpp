@@ -1,7 +1,6 @@
 #include "ui/theme/DriveDial.h"
 
 #include "ui/editor/HelpTexts.h"
-#include "ui/theme/ApproximatelyEqual.h"
 #include "ui/theme/ControlGestures.h"
 #include "ui/theme/TrackedText.h"
 
@@ -100,8 +99,7 @@ void DriveDial::setMetersStale (bool stale)
 
 float DriveDial::currentDriveDb() const
 {
-    const auto& range = parameter.getNormalisableRange();
-    return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getValue())));
+    return q85p::shownValueOf (parameter);
 }
 
 juce::String DriveDial::driveText() const
@@ -299,13 +297,7 @@ void DriveDial::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhee
     if (! step.has_value())
         return;
 
-    const auto& range = parameter.getNormalisableRange();
-    const auto current = currentDriveDb();
-    auto v = parameter.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getValue() + 0.04f * *step));
-
-    // Every wheel event moves DRIVE by at least one interval.
-    if (q85p::approximatelyEqual (v, current) && range.interval > 0.0f)
-        v = range.snapToLegalValue (current + (*step > 0.0f ? range.interval : -range.interval));
-
+    const auto candidate = parameter.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getValue() + 0.04f * *step));
+    const auto v = q85p::wheelTarget (parameter.getNormalisableRange(), candidate, currentDriveDb(), *step);
     attachment.setValueAsCompleteGesture (v);
 }

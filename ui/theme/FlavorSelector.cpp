@@ -45,8 +45,7 @@ int FlavorSelector::indexOf (float value) noexcept
 
 int FlavorSelector::currentIndex() const
 {
-    const auto& range = parameter.getNormalisableRange();
-    return indexOf (range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getValue()))));
+    return indexOf (q85p::shownValueOf (parameter));
 }
 
 int FlavorSelector::segmentAt (juce::Point<float> p) noexcept

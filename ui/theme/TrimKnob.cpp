@@ -1,7 +1,6 @@
 #include "ui/theme/TrimKnob.h"
 
 #include "ui/editor/HelpTexts.h"
-#include "ui/theme/ApproximatelyEqual.h"
 #include "ui/theme/ControlGestures.h"
 
 namespace
@@ -42,8 +41,7 @@ TrimKnob::~TrimKnob()
 
 float TrimKnob::currentValue() const
 {
-    const auto& range = parameter.getNormalisableRange();
-    return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getValue())));
+    return q85p::shownValueOf (parameter);
 }
 
 void TrimKnob::beginGesture()
@@ -144,13 +142,10 @@ void TrimKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheel
     if (! step.has_value())
         return;
 
-    // Wheel up lowers the attenuation, 4.5 dB a unit of wheel delta, and always by an interval.
+    // Wheel up lowers the attenuation, 4.5 dB a unit of wheel delta.
     const auto& range = parameter.getNormalisableRange();
     const auto current = currentValue();
-    auto v = range.snapToLegalValue (current - *step * maximumDb * 0.15f);
-    if (q85p::approximatelyEqual (v, current) && range.interval > 0.0f)
-        v = range.snapToLegalValue (current + (*step > 0.0f ? -range.interval : range.interval));
-
+    const auto v = q85p::wheelTarget (range, range.snapToLegalValue (current - *step * maximumDb * 0.15f), current, -*step);
     setValueAsCompleteGesture (v);
 }
 
