@@ -5,72 +5,14 @@
 
 #include "processor/PluginProcessor.h"
 #include "shared/ParameterIds.h"
+#include "support/GestureLog.h"
 #include "support/UiTest.h"
 #include "ui/theme/PhosphorTheme.h"
 
 #include <string>
-#include <vector>
 
 namespace q85test
 {
-    /** Everything the host hears of the parameters: gesture begins, values, gesture ends. */
-    class GestureLog final : public juce::AudioProcessorListener
-    {
-    public:
-        struct Event
-        {
-            char kind;          // 'b' begin, 'v' value, 'e' end
-            juce::String id;
-            float value;        // normalised, for 'v'
-        };
-
-        void audioProcessorParameterChanged (juce::AudioProcessor* p, int index, float value) override
-        {
-            events.push_back ({ 'v', idOf (p, index), value });
-        }
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor* p, int index) override
-        {
-            events.push_back ({ 'b', idOf (p, index), 0.0f });
-        }
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor* p, int index) override
-        {
-            events.push_back ({ 'e', idOf (p, index), 0.0f });
-        }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-        /** The kinds of one parameter's events in order, e.g. "bvve". */
-        std::string kinds (const juce::String& id) const
-        {
-            std::string s;
-            for (const auto& e : events)
-                if (e.id == id)
-                    s += e.kind;
-            return s;
-        }
-
-        /** The kinds of every event, each prefixed by its parameter ID's first letter after the
-            common prefix (d drive, f flavor, t trim, m match, b bypass): "db dv ...". */
-        std::string all() const
-        {
-            std::string s;
-            for (const auto& e : events)
-                s += std::string (s.empty() ? "" : " ") + (char) e.id.fromFirstOccurrenceOf ("vt_q85_", false, false)[0] + e.kind;
-            return s;
-        }
-
-        void clear() { events.clear(); }
-
-        std::vector<Event> events;
-
-    private:
-        static juce::String idOf (juce::AudioProcessor* p, int index)
-        {
-            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p->getParameters()[index]))
-                return withId->paramID;
-            return {};
-        }
-    };
-
     /** Sets the process-wide wheel switch for a scope. */
     class WheelSetting
     {
@@ -179,18 +121,6 @@ namespace q85test
     class ControlTest : public UiTest
     {
     protected:
-        void SetUp() override
-        {
-            UiTest::SetUp();
-            processor.addListener (&log);
-        }
-
-        void TearDown() override
-        {
-            processor.removeListener (&log);
-            UiTest::TearDown();
-        }
-
         juce::RangedAudioParameter& parameter (const char* id)
         {
             auto* p = processor.valueTreeState.getParameter (id);
@@ -207,7 +137,7 @@ namespace q85test
         {
             auto& p = parameter (id);
             p.setValueNotifyingHost (p.convertTo0to1 (value));
-            log.clear();
+            log.events.clear();
         }
 
         DesignPicture paintAt (juce::Component& component, juce::Point<float> origin, float scale)
@@ -217,6 +147,6 @@ namespace q85test
 
         PluginProcessor processor;
         PhosphorTheme theme;
-        GestureLog log;
+        GestureLog log { processor };
     };
 }

@@ -170,7 +170,8 @@ TEST_F (DriveDialTest, DragCoversTheRangeInTwoHundredUnitsAndFineModeInTwoThousa
     dragTo (q85test::leftButton, 50.0f);
     release();
     EXPECT_FLOAT_EQ (dial->currentDriveDb(), 4.1f);
-    EXPECT_EQ (log.all(), "db dv de") << "one gesture";
+    EXPECT_EQ (log.kinds (ids::drive), "bse") << "one gesture";
+    EXPECT_EQ (log.events.size(), 3);
 
     // Ctrl: normalised 0.05 is 0.03 dB, which snaps to 0: nothing changes.
     setPlain (ids::drive, 0.0f);
@@ -178,7 +179,8 @@ TEST_F (DriveDialTest, DragCoversTheRangeInTwoHundredUnitsAndFineModeInTwoThousa
     dragTo (q85test::ctrlLeft, 50.0f);
     release();
     EXPECT_EQ (dial->currentDriveDb(), 0.0f);
-    EXPECT_EQ (log.all(), "db de");
+    EXPECT_EQ (log.kinds (ids::drive), "be");
+    EXPECT_EQ (log.events.size(), 2);
 
     // The right button is fine mode too; horizontal travel does nothing.
     setPlain (ids::drive, 6.0f);
@@ -208,7 +210,7 @@ TEST_F (DriveDialTest, ShiftDragReportsTheDriveChangeSincePress)
     release (q85test::shiftLeft);
     // 6 dB is normalised 0.6: 20 units up is 0.7 (8.4 dB), 20 down 0.5 (4.1 dB).
     EXPECT_EQ (calls, (std::vector<std::string> { "start", "2.4", "-1.9", "end" }));
-    EXPECT_EQ (log.kinds (ids::drive), "bvve");
+    EXPECT_EQ (log.kinds (ids::drive), "bsse");
 
     // Shift with the right button: fine mode, no link.
     calls.clear();
@@ -224,10 +226,10 @@ TEST_F (DriveDialTest, WheelStepsOneGestureEachAndAtLeastOneInterval)
     using q85test::wheelOf;
     struct Case { const char* what; float from; juce::MouseWheelDetails wheel; juce::ModifierKeys mods; float to; const char* sent; };
     const Case cases[] = {
-        { "a notch from 0 rounds to 0, so one interval", 0.0f, wheelOf (wheelNotch), {}, 0.1f, "bve" },
-        { "a notch at 4.1", 4.1f, wheelOf (wheelNotch), {}, 4.2f, "bve" },
-        { "a notch down", 4.1f, wheelOf (-wheelNotch), {}, 4.0f, "bve" },
-        { "reversed", 4.1f, wheelOf (wheelNotch, true), {}, 4.0f, "bve" },
+        { "a notch from 0 rounds to 0, so one interval", 0.0f, wheelOf (wheelNotch), {}, 0.1f, "bse" },
+        { "a notch at 4.1", 4.1f, wheelOf (wheelNotch), {}, 4.2f, "bse" },
+        { "a notch down", 4.1f, wheelOf (-wheelNotch), {}, 4.0f, "bse" },
+        { "reversed", 4.1f, wheelOf (wheelNotch, true), {}, 4.0f, "bse" },
         { "at 18 up stays", 18.0f, wheelOf (wheelNotch), {}, 18.0f, "" },
         { "at 0 down stays", 0.0f, wheelOf (-wheelNotch), {}, 0.0f, "" },
         { "inertial", 4.1f, wheelOf (wheelNotch, false, true), {}, 4.1f, "" },
@@ -246,7 +248,7 @@ TEST_F (DriveDialTest, WheelStepsOneGestureEachAndAtLeastOneInterval)
     setPlain (ids::drive, 4.1f);
     wheel (wheelOf (wheelNotch));
     EXPECT_FLOAT_EQ (dial->currentDriveDb(), 4.1f) << "the wheel setting off";
-    EXPECT_EQ (log.all(), "");
+    EXPECT_TRUE (log.events.isEmpty());
 }
 
 TEST_F (DriveDialTest, DoubleClickIsOneCompleteGestureToZero)
@@ -262,7 +264,7 @@ TEST_F (DriveDialTest, DoubleClickIsOneCompleteGestureToZero)
     EXPECT_EQ (dial->currentDriveDb(), 0.0f);
     EXPECT_EQ (dial->driveText(), "+0.0");
     // The presses open and close empty gestures; the one value travels in a gesture of its own.
-    EXPECT_EQ (log.kinds (ids::drive), "bebebve");
+    EXPECT_EQ (log.kinds (ids::drive), "bebebse");
 }
 
 TEST_F (DriveDialTest, DestructorClosesAnOpenGesture)

@@ -81,13 +81,14 @@ TEST_F (FlavorSelectorTest, AClickOnAnotherBoxIsOneGesture)
     click ({ 180.0f, 410.0f });   // the gap
     click ({ 236.0f, 435.0f });   // below the boxes
     click ({ 236.0f, 410.0f });   // the selected one
-    EXPECT_EQ (log.all(), "");
+    EXPECT_TRUE (log.events.isEmpty());
     EXPECT_TRUE (changes.empty());
     EXPECT_TRUE (selects.empty());
 
     click ({ 346.0f, 400.0f });
     EXPECT_EQ (selector->currentIndex(), 2);
-    EXPECT_EQ (log.all(), "fb fv fe");
+    EXPECT_EQ (log.kinds (ids::flavor), "bse");
+    EXPECT_EQ (log.events.size(), 3);
     EXPECT_EQ (selects, (std::vector<std::pair<int, int>> { { 1, 2 } }));
     EXPECT_EQ (changes, std::vector<int> { 2 });
 

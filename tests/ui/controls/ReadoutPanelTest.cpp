@@ -364,8 +364,8 @@ TEST_F (ReadoutPanelTest, TypedTrimTexts)
     auto& label = panel->getTrimLabel();
     struct Case { const char* typed; float from, to; const char* sent; };
     const Case cases[] = {
-        { "-4.5", 0.0f, 4.5f, "bve" }, { "4.5", 0.0f, 4.5f, "bve" }, { "6 dB", 0.0f, 6.0f, "bve" },
-        { "45", 0.0f, 30.0f, "bve" }, { "-45", 0.0f, 30.0f, "bve" }, { " 12.25", 0.0f, 12.3f, "bve" },
+        { "-4.5", 0.0f, 4.5f, "bse" }, { "4.5", 0.0f, 4.5f, "bse" }, { "6 dB", 0.0f, 6.0f, "bse" },
+        { "45", 0.0f, 30.0f, "bse" }, { "-45", 0.0f, 30.0f, "bse" }, { " 12.25", 0.0f, 12.3f, "bse" },
         { "abc", 7.0f, 7.0f, "" }, { "-", 7.0f, 7.0f, "" }, { "dB 6", 7.0f, 7.0f, "" },
         { "nan", 7.0f, 7.0f, "" }, { "inf", 7.0f, 7.0f, "" }, { "1e999", 7.0f, 7.0f, "" },
         { "7", 7.0f, 7.0f, "" },

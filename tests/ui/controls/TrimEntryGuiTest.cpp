@@ -86,7 +86,7 @@ TEST_F (TrimEntryGui, TabCommitsTheTypedTextBeforeItsCallback)
     EXPECT_TRUE (q85test::pumpMessagesWithin (3000, [&] { return ! calls.empty(); }));
     EXPECT_EQ (calls, std::vector<std::string> { "tab at 6.0" });
     EXPECT_EQ (label.getCurrentTextEditor(), nullptr);
-    EXPECT_EQ (log.kinds (ids::trim), "bve");
+    EXPECT_EQ (log.kinds (ids::trim), "bse");
 
     calls.clear();
     editor = openEditor();

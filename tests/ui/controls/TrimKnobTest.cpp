@@ -100,7 +100,7 @@ TEST_F (TrimKnobTest, DragLowersAttenuationRightAndUp)
         setPlain (ids::trim, c.from);
         drag (c.by, c.mods);
         EXPECT_FLOAT_EQ (knob->currentValue(), c.to) << c.what;
-        EXPECT_EQ (log.kinds (ids::trim), c.to == c.from ? "be" : "bve") << c.what;
+        EXPECT_EQ (log.kinds (ids::trim), c.to == c.from ? "be" : "bse") << c.what;
         EXPECT_FALSE (knob->dragging);
     }
 }
@@ -111,10 +111,10 @@ TEST_F (TrimKnobTest, WheelUpLowersByAtLeastOneInterval)
     using q85test::wheelOf;
     struct Case { const char* what; float from; juce::MouseWheelDetails wheel; float to; const char* sent; };
     const Case cases[] = {
-        { "a notch up: 4.5 dB a unit", 10.0f, wheelOf (wheelNotch), 9.1f, "bve" },
-        { "a notch down", 10.0f, wheelOf (-wheelNotch), 10.9f, "bve" },
-        { "reversed", 10.0f, wheelOf (wheelNotch, true), 10.9f, "bve" },
-        { "a step that rounds away still moves", 10.0f, wheelOf (0.01f), 9.9f, "bve" },
+        { "a notch up: 4.5 dB a unit", 10.0f, wheelOf (wheelNotch), 9.1f, "bse" },
+        { "a notch down", 10.0f, wheelOf (-wheelNotch), 10.9f, "bse" },
+        { "reversed", 10.0f, wheelOf (wheelNotch, true), 10.9f, "bse" },
+        { "a step that rounds away still moves", 10.0f, wheelOf (0.01f), 9.9f, "bse" },
         { "at 0 up stays", 0.0f, wheelOf (wheelNotch), 0.0f, "" },
         { "at 30 down stays", 30.0f, wheelOf (-wheelNotch), 30.0f, "" },
         { "inertial", 10.0f, wheelOf (wheelNotch, false, true), 10.0f, "" },
@@ -132,7 +132,7 @@ TEST_F (TrimKnobTest, WheelUpLowersByAtLeastOneInterval)
     const q85test::WheelSetting off (false);
     wheel (wheelOf (wheelNotch));
     EXPECT_EQ (knob->currentValue(), 10.0f) << "a button held, then the setting off";
-    EXPECT_EQ (log.all(), "");
+    EXPECT_TRUE (log.events.isEmpty());
 }
 
 TEST_F (TrimKnobTest, DoubleClickGoesToZeroAndChangesAreReported)
@@ -140,7 +140,7 @@ TEST_F (TrimKnobTest, DoubleClickGoesToZeroAndChangesAreReported)
     setPlain (ids::trim, 12.0f);
     knob->mouseDoubleClick (q85test::mouseEventAt (*knob, centre, {}, 2));
     EXPECT_EQ (knob->currentValue(), 0.0f);
-    EXPECT_EQ (log.kinds (ids::trim), "bve");
+    EXPECT_EQ (log.kinds (ids::trim), "bse");
     EXPECT_EQ (changes, (std::vector<float> { 12.0f, 0.0f })) << "the host's change, then the double-click";
 }
 
@@ -151,7 +151,7 @@ TEST_F (TrimKnobTest, GestureOpenedForAnotherControlIsClosedByTheDestructor)
     knob->setValueInGesture (4.0f);
     knob->setValueInGesture (5.0f);
     knob.reset();
-    EXPECT_EQ (log.kinds (ids::trim), "bvve");
+    EXPECT_EQ (log.kinds (ids::trim), "bsse");
     EXPECT_FLOAT_EQ (plain (ids::trim), 5.0f);
 }
 

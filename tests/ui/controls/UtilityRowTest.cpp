@@ -85,13 +85,15 @@ TEST_F (UtilityRowTest, SwitchesAreTheirParameters)
 {
     click (row->getMatchButton());
     EXPECT_EQ (plain (ids::match), 1.0f);
-    EXPECT_EQ (log.all(), "mb mv me");
+    EXPECT_EQ (log.kinds (ids::match), "bse");
+    EXPECT_EQ (log.events.size(), 3);
 
-    log.clear();
+    log.events.clear();
     click (row->getBypassButton());
     click (row->getBypassButton());
     EXPECT_EQ (plain (ids::bypass), 0.0f);
-    EXPECT_EQ (log.all(), "bb bv be bb bv be");
+    EXPECT_EQ (log.kinds (ids::bypass), "bsebse");
+    EXPECT_EQ (log.events.size(), 6);
 
     // The host's change shows on the button.
     setPlain (ids::bypass, 1.0f);
