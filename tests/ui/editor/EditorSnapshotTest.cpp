@@ -30,6 +30,14 @@ namespace
                 .translated (band.getX(), band.getY());
         }
 
+        /** The thin band around the dashed rule under the top strip, at 80 units, in pixels:
+            the strip above it and the controls below it draw elsewhere. */
+        static juce::Rectangle<int> ruleBand (int width)
+        {
+            const float s = (float) width / 700.0f;
+            return { 0, (int) std::lround (80 * s) - 2, width, 5 };
+        }
+
         static bool near (juce::uint32 argb, juce::Colour expected, int tolerance = 1)
         {
             const juce::Colour actual (argb);
@@ -48,9 +56,9 @@ TEST_F (EditorSnapshotTest, FreshEditorWithHelpLinesOff)
     ASSERT_EQ (image.getHeight(), 577);
     EXPECT_TRUE (q85test::pixelIs (image, 5, 5, PhosphorTheme::baseArgb));
 
-    // The rule under the top strip and the two rules of the help strip, nothing else yet.
+    // The rule under the top strip and the two rules of the help strip.
     const float s = 780.0f / 700.0f;
-    const auto rule = drawnIn (image, { 0, 0, 780, 200 });
+    const auto rule = drawnIn (image, ruleBand (780));
     EXPECT_NEAR (rule.getX(), 16 * s, 1.5f);
     EXPECT_NEAR (rule.getRight(), 684 * s, 1.5f);
     EXPECT_NEAR (rule.getCentreY(), 80 * s, 1.5f);
@@ -125,7 +133,7 @@ TEST_F (EditorSnapshotTest, AtTheLeastTheDefaultAndTwiceTheDefaultWidth)
         editor->setSize (width, (int) std::nearbyint (width * 577.0 / 780.0));
         const auto image = paintAndSave ("width-" + juce::String (width));
         const float s = (float) width / 700.0f;
-        const auto rule = drawnIn (image, { 0, 0, width, (int) (200 * s) });
+        const auto rule = drawnIn (image, ruleBand (width));
         EXPECT_NEAR (rule.getCentreY(), 80 * s, 1.5f) << width;
         EXPECT_NEAR (rule.getRight(), 684 * s, 1.5f) << width;
     }
@@ -141,7 +149,7 @@ TEST_F (EditorSnapshotTest, IntensityZeroAndOneHundred)
         openEditor();
         editor->setHelpLine ({});
         const auto image = paintAndSave ("intensity-" + juce::String (intensity));
-        const auto rule = drawnIn (image, { 0, 0, 780, 200 });
+        const auto rule = drawnIn (image, ruleBand (780));
         ruleColour[intensity == 0 ? 0 : 1] = q85test::argbAt (image, rule.getX(), rule.getY());
     }
     EXPECT_NE (ruleColour[0], ruleColour[1]);
