@@ -106,6 +106,9 @@ ReadoutPanel::ReadoutPanel (PhosphorTheme& themeToUse, juce::RangedAudioParamete
 
     trimLabel.setJustificationType (juce::Justification::centredRight);
     trimLabel.setEditable (true, false, false);
+    // Its editor takes the keys while it is open; otherwise a click on the panel must leave
+    // them to the editor window, as the buttons do.
+    trimLabel.setWantsKeyboardFocus (false);
     trimLabel.setBorderSize ({});
     applyLabelColours();
     trimLabel.textForEditing = [this] { return juce::String (values.trimDb, 1); };
