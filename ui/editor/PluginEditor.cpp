@@ -139,6 +139,11 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     topStrip.onCopy = [this] { copyToOtherSlot(); };
     readoutPanel.onReset = [this] { processor.requestMeterReset(); };
 
+    // JUCE's LV2 wrapper writes Bypass from the host's enable port in every block, undoing a
+    // click at once: there the button only shows the state.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_LV2)
+        utilityRow.getBypassButton().setEnabled (false);
+
     setWantsKeyboardFocus (true);
     findManuals();
 
