@@ -2,9 +2,11 @@
 
 #include "processor/PluginProcessor.h"
 #include "support/UiTest.h"
+#include "ui/editor/DisplayForComponent.h"
 #include "ui/editor/PluginEditor.h"
 
 #include <memory>
+#include <optional>
 
 namespace q85test
 {
@@ -33,14 +35,41 @@ namespace q85test
         juce::AudioProcessor& processor;
     };
 
-    /** An editor on a real processor in the test's own root, with the help lines off and the
-        clock in the test's hands. */
+    /** Counts the host notices of a changed state that is not a parameter's. */
+    class StateNotices : public juce::AudioProcessorListener
+    {
+    public:
+        explicit StateNotices (juce::AudioProcessor& processorToWatch) : processor (processorToWatch) { processor.addListener (this); }
+        ~StateNotices() override { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            count += details.nonParameterStateChanged ? 1 : 0;
+        }
+
+        int count = 0;
+
+    private:
+        juce::AudioProcessor& processor;
+    };
+
+    /** A display large enough that the editor's limits are its largest, 3120 x 2308. */
+    inline juce::Displays::Display largeDisplay()
+    {
+        return q85p::ScopedDisplayOverride::withUserArea ({ 0, 0, 3840, 2880 });
+    }
+
+    /** An editor on a real processor in the test's own root, with the help lines off, the
+        clock in the test's hands and a large display whatever the window server has (tests
+        with real windows reset `display`). */
     class EditorTest : public UiTest
     {
     protected:
         void SetUp() override
         {
             UiTest::SetUp();
+            display.emplace (largeDisplay());
             PluginProcessor::tooltipsEnabled = 0;
             processor = std::make_unique<PluginProcessor>();
         }
@@ -49,6 +78,7 @@ namespace q85test
         {
             editor.reset();
             processor.reset();
+            display.reset();
             PluginProcessor::tooltipsEnabled = 0;
             UiTest::TearDown();
         }
@@ -86,6 +116,7 @@ namespace q85test
             return strip.getBounds().toFloat().transformedBy (strip.getTransform()).getCentre();
         }
 
+        std::optional<q85p::ScopedDisplayOverride> display;
         std::unique_ptr<PluginProcessor> processor;
         std::unique_ptr<PluginEditor> editor;
     };
