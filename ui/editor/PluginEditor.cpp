@@ -159,6 +159,11 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     topStrip.onSwitchSlot = [this] (int slot) { switchToSlot (slot); };
     topStrip.onCopy = [this] { copyToOtherSlot(); };
 
+    // JUCE's LV2 wrapper writes Bypass from the host's enable port in every block, undoing a
+    // click at once: there the button only shows the state.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_LV2)
+        utilityRow.getBypassButton().setEnabled (false);
+
     setWantsKeyboardFocus (true);
     findManuals();
 

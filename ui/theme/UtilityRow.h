@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/theme/LAFs.h"
 #include "ui/theme/PhosphorTheme.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -50,11 +51,15 @@ private:
     PhosphorTheme* theme;
 };
 
-/** The INTENSITY slider: a left drag with Ctrl, or any right drag, fine-tunes. */
+/** The INTENSITY slider: a left drag with Ctrl, or any right drag, fine-tunes. The wheel
+    follows the process-wide wheel setting, and an ignored wheel event scrolls nothing behind. */
 class FineTuneSlider : public juce::Slider
 {
 public:
     using juce::Slider::Slider;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 };
 
 /** The strip under the drive dial: INTENSITY (display brightness, not a host parameter) on the
@@ -76,14 +81,36 @@ public:
     void setIntensity (float value);
     float getIntensity() const;
 
+    FineTuneSlider& getIntensitySlider() noexcept    { return intensitySlider; }
+    PhosphorTextButton& getMatchButton() noexcept    { return matchButton; }
+    PhosphorTextButton& getBypassButton() noexcept   { return bypassButton; }
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+
     void themeChanged() override { repaint(); }
 
 private:
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+
     void sliderValueChanged (juce::Slider*) override;
+    void addSwitch (PhosphorTextButton& button, LAFs::ButtonLAF& look, const juce::String& help,
+                    const char* parameterId, std::unique_ptr<ButtonAttachment>& attachment);
 
     PhosphorTheme& theme;
     juce::AudioProcessorValueTreeState& state;
+
+    LAFs::SliderLAF sliderLook;
     FineTuneSlider intensitySlider;
+    LAFs::ButtonLAF matchLook;
+    PhosphorTextButton matchButton;
+    std::unique_ptr<ButtonAttachment> matchAttachment;
+    LAFs::ButtonLAF bypassLook;
+    PhosphorTextButton bypassButton;
+    std::unique_ptr<ButtonAttachment> bypassAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UtilityRow)
 };

@@ -125,16 +125,19 @@ TEST_F (EditorGui, ArrowKeysAreIgnoredWhileAMouseButtonIsDown)
     setPlainValue (q85p::ids::drive, 5.0f);
     q85test::GestureLog log (*processor);
 
+    // The press opens the dial's own DRIVE gesture; the keys add nothing to it.
     press (centreOf (editor->getDriveDial()));
     EXPECT_TRUE (key (juce::KeyPress::upKey));
     EXPECT_TRUE (key (juce::KeyPress::leftKey));
     EXPECT_NEAR (plainValue (q85p::ids::drive), 5.0f, 1.0e-4f);
-    EXPECT_TRUE (log.events.isEmpty());
+    EXPECT_EQ (log.kinds (q85p::ids::drive), "b");
+    EXPECT_EQ (log.events.size(), 1);
 
     release();
     EXPECT_TRUE (key (juce::KeyPress::upKey));
     EXPECT_NEAR (plainValue (q85p::ids::drive), 6.0f, 1.0e-4f);
-    EXPECT_EQ (log.events.size(), 3);
+    EXPECT_EQ (log.kinds (q85p::ids::drive), "bebse");
+    EXPECT_EQ (log.events.size(), 5);
 }
 
 TEST_F (EditorGui, TheBankBarExplainsItselfWhileHovered)
@@ -147,6 +150,7 @@ TEST_F (EditorGui, TheBankBarExplainsItselfWhileHovered)
     send (centreOf (*editor->getBankBar()), {});
     EXPECT_EQ (editor->getTooltipStrip().getRequested(), q85p::help::bankBar);
 
+    // Off the bar its line goes: the dial under the mouse explains itself instead.
     send (centreOf (editor->getDriveDial()), {});
-    EXPECT_EQ (editor->getTooltipStrip().getRequested(), q85p::help::introLine);
+    EXPECT_EQ (editor->getTooltipStrip().getRequested(), q85p::help::driveIdle);
 }

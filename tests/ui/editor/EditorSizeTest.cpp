@@ -84,6 +84,9 @@ TEST_F (EditorSizeTest, LimitsAndOpeningSizeFollowTheDisplay)
         EXPECT_EQ (e.getHeight(), c.height) << c.what;
         // Resizable unless the display leaves no room to change the size.
         EXPECT_EQ (e.isResizable(), c.limits.getX() != c.limits.getWidth()) << c.what;
+
+        if (c.width == 410 || c.width == 3120)
+            q85test::saveSnapshot (q85test::paintComponent (e), "live", c.width == 410 ? "size-least" : "size-largest");
     }
 }
 

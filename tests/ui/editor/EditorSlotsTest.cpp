@@ -106,7 +106,7 @@ TEST_F (EditorSlotsTest, TheDotShowsWhileTheTwoSlotsDiffer)
     e.switchToSlot (0);
     const auto differ = paintAt700();
     EXPECT_TRUE (q85test::pixelIs (differ, dotX, dotY, dotColour));
-    q85test::saveSnapshot (differ, "editor", "ab-slots-differ");
+    q85test::saveSnapshot (differ, "live", "ab-slots-differ");
 
     e.copyToOtherSlot();
     EXPECT_FALSE (q85test::argbAt (paintAt700(), dotX, dotY) == dotColour);
@@ -190,7 +190,7 @@ TEST_F (EditorSlotsTest, OverlaysShowOverTheBlurredEditorAndGiveTheControlsBack)
     EXPECT_TRUE (e.isOverlayOpen());
 
     const auto withAbout = q85test::paintComponent (e);
-    q85test::saveSnapshot (withAbout, "editor", "about-over-blurred-backdrop");
+    q85test::saveSnapshot (withAbout, "live", "about-over-blurred-backdrop");
     // Away from the window: the blurred picture dimmed by 0xff232323 at 20 %, never the plain
     // background colour.
     EXPECT_NE (q85test::argbAt (withAbout, 5, 5), PhosphorTheme::baseArgb);
@@ -223,7 +223,7 @@ TEST_F (EditorSlotsTest, OverlaysShowOverTheBlurredEditorAndGiveTheControlsBack)
     EXPECT_TRUE (e.getModKeysCard().backdrop.isVisible());
     EXPECT_TRUE (controlsShown (false));
     const auto withCard = q85test::paintComponent (e);
-    q85test::saveSnapshot (withCard, "editor", "mod-keys-over-blurred-backdrop");
+    q85test::saveSnapshot (withCard, "live", "mod-keys-over-blurred-backdrop");
     e.getModKeysCard().backdrop.onMouseDown();
     EXPECT_FALSE (e.getModKeysCard().isVisible());
     EXPECT_TRUE (controlsShown (true));

@@ -62,7 +62,8 @@ TEST_F (EditorSnapshotTest, FreshEditorWithHelpLinesOff)
     EXPECT_NEAR (rule.getX(), 16 * s, 1.5f);
     EXPECT_NEAR (rule.getRight(), 684 * s, 1.5f);
     EXPECT_NEAR (rule.getCentreY(), 80 * s, 1.5f);
-    const auto stripRules = drawnIn (image, { 0, 490, 740, 87 });   // left of the corner resizer
+    // Below the utility row (which ends at 476 units) and left of the corner resizer.
+    const auto stripRules = drawnIn (image, { 0, (int) std::ceil (476 * s), 740, 577 - (int) std::ceil (476 * s) });
     EXPECT_NEAR (stripRules.getY(), (476 + 4) * s, 1.5f);
     EXPECT_NEAR (stripRules.getBottom(), (476 + 8) * s, 1.5f);
 }

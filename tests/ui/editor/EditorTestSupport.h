@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
+#include "support/GestureLog.h"
 #include "support/UiTest.h"
 #include "ui/editor/DisplayForComponent.h"
 #include "ui/editor/PluginEditor.h"
@@ -10,31 +11,6 @@
 
 namespace q85test
 {
-    /** Every begin, value change and end a processor sends its listeners, as "begin <id>",
-        "set <id>" and "end <id>". */
-    class GestureLog : public juce::AudioProcessorListener
-    {
-    public:
-        explicit GestureLog (juce::AudioProcessor& processorToWatch) : processor (processorToWatch) { processor.addListener (this); }
-        ~GestureLog() override { processor.removeListener (this); }
-
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { add ("set", index); }
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { add ("begin", index); }
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { add ("end", index); }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-        juce::StringArray events;
-
-    private:
-        void add (const char* what, int index)
-        {
-            const auto* parameter = dynamic_cast<juce::AudioProcessorParameterWithID*> (processor.getParameters()[index]);
-            events.add (juce::String (what) + " " + (parameter != nullptr ? parameter->paramID : juce::String (index)));
-        }
-
-        juce::AudioProcessor& processor;
-    };
-
     /** Counts the host notices of a changed state that is not a parameter's. */
     class StateNotices : public juce::AudioProcessorListener
     {
