@@ -5,6 +5,7 @@
 #include "EditorTestSupport.h"
 
 #include "shared/ParameterIds.h"
+#include "support/MainBuses.h"
 #include "support/TestNoise.h"
 
 #include <cmath>
@@ -74,6 +75,27 @@ namespace
             return chunk;
         }
 
+        /** The DRIFT/MATCH row of the panel as it paints now, in the panel's pixels. */
+        juce::Image driftRowPicture()
+        {
+            auto& panel = editor->getReadoutPanel();
+            juce::Rectangle<int> row;
+            for (const auto& r : panel.rowsFor (panel.getValues()))
+                if (r.flashes)
+                    row = r.area.translated (-450, -80);
+            return q85test::paintComponent (panel).getClippedImage (row).createCopy();
+        }
+
+        /** Whether the row flashes: it paints otherwise once the flash's two seconds are over. */
+        bool driftRowFlashes()
+        {
+            const auto now = driftRowPicture();
+            clock.advanceMilliseconds (2001);
+            const auto later = driftRowPicture();
+            clock.advanceMilliseconds (-2001);
+            return q85test::countDifferingPixels (now, later) > 0;
+        }
+
         void restoreOnAHostThread (const juce::MemoryBlock& chunk)
         {
             std::thread host ([&] { processor->setStateInformation (chunk.getData(), (int) chunk.getSize()); });
@@ -127,6 +149,9 @@ TEST_F (EditorRefreshTest, ReadoutsOlderThan250MsShowAsStale)
         EXPECT_FLOAT_EQ (v.lfePeak, -12.0f) << c.what;
         EXPECT_TRUE (v.alarmsArmed) << c.what;
         EXPECT_FLOAT_EQ (v.trimDb, -4.0f) << c.what;
+
+        if (c.ageMs == 0.0 || c.ageMs == 250.0)
+            q85test::saveSnapshot (q85test::paintComponent (e), "live", c.fresh ? "readouts-live" : "readouts-stale");
     }
 
     // Never published at all: stale.
@@ -201,6 +226,79 @@ TEST_F (EditorRefreshTest, TheMatchRowShowsDriftWhileEngagedAndTheLiveDifference
     v = e.getReadoutPanel().getValues();
     EXPECT_FALSE (v.matchValid);
     EXPECT_EQ (v.matchDelta, 0.0f);
+}
+
+TEST_F (EditorRefreshTest, EngagingMatchFlashesItsRowOnlyWhenThereIsALiveDifference)
+{
+    auto& e = openEditor();
+    juce::ignoreUnused (e);
+
+    // Engaged while there is no loudness to compare (the failed press held on by hand): no flash.
+    setPlainValue (q85p::ids::match, 1.0f);
+    processor->meters.match.invalid = 0;
+    refreshReadouts();
+    EXPECT_FALSE (driftRowFlashes());
+    setPlainValue (q85p::ids::match, 0.0f);
+    refreshReadouts();
+
+    playNoise();
+    ASSERT_TRUE (std::isfinite (processor->meters.loudnessDifference()));
+    refreshReadouts();
+    EXPECT_FALSE (driftRowFlashes());   // MATCH off
+
+    setPlainValue (q85p::ids::match, 1.0f);
+    refreshReadouts();
+    EXPECT_TRUE (driftRowFlashes());
+    q85test::saveSnapshot (q85test::paintComponent (*editor), "live", "match-flash");
+
+    // Still engaged on the next update: no new flash once the first is over.
+    clock.advanceMilliseconds (2001);
+    playNoise();
+    refreshReadouts();
+    EXPECT_FALSE (driftRowFlashes());
+
+    // Off and on again: a flash again.
+    setPlainValue (q85p::ids::match, 0.0f);
+    refreshReadouts();
+    setPlainValue (q85p::ids::match, 1.0f);
+    refreshReadouts();
+    EXPECT_TRUE (driftRowFlashes());
+}
+
+TEST_F (EditorRefreshTest, ALayoutWithOtherRowsGetsAPanelOfItsOwn)
+{
+    auto& e = openEditor();
+    auto* stereoPanel = &e.getReadoutPanel();
+    EXPECT_FALSE (stereoPanel->showsLfeBlock());
+
+    // Another layout with the same rows (mono has no LFE either): the label changes, the
+    // panel stays.
+    ASSERT_TRUE (processor->setBusesLayout (q85test::mainBuses (juce::AudioChannelSet::mono())));
+    refreshReadouts();
+    EXPECT_EQ (e.getTopStrip().getChannelFormat(), processor->getChannelFormatLabel());
+    EXPECT_EQ (&e.getReadoutPanel(), stereoPanel);
+
+    ASSERT_TRUE (processor->setBusesLayout (q85test::mainBuses (juce::AudioChannelSet::create5point1())));
+    publishReadouts (0.0);
+    refreshReadouts();
+    auto& panel = e.getReadoutPanel();
+    EXPECT_EQ (e.getTopStrip().getChannelFormat(), "5.1");
+    EXPECT_NE (&panel, stereoPanel);
+    EXPECT_TRUE (panel.showsLfeBlock());
+    EXPECT_EQ (panel.getParentComponent(), &e);
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_EQ (e.getIndexOfChildComponent (&panel), e.getIndexOfChildComponent (&e.getFlavorSelector()) + 1);
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (450, 80, 234, 370));
+    EXPECT_EQ (panel.getTransform(), juce::AffineTransform::scale (780.0f / 700.0f));
+    EXPECT_FLOAT_EQ (panel.getValues().lfePeak, -12.0f);   // the readouts at once
+
+    // Wired as the first one was: hover help, the reset pill, no keyboard focus.
+    PluginProcessor::tooltipsEnabled = 1;
+    panel.onHelp ("PK IN -- a line");
+    EXPECT_EQ (e.getTooltipStrip().getRequested(), "PK IN -- a line");
+    EXPECT_TRUE ((bool) panel.onReset);
+    EXPECT_FALSE (panel.getResetPill().getWantsKeyboardFocus());
+    q85test::saveSnapshot (q85test::paintComponent (e), "live", "readouts-5.1");
 }
 
 TEST_F (EditorRefreshTest, ARestoreFromAHostThreadIsFollowedWithinTwoSecondsOfOpening)
