@@ -170,9 +170,9 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     // Read before the limits: setting them resizes the editor at once, and resized stores the
     // width it passes through.
     const int storedWidth = readStoredWidth();
+    sizeConstrainer.setFixedAspectRatio (aspectRatio);
+    setConstrainer (&sizeConstrainer);
     setResizable (true, true);
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio (aspectRatio);
     updateSizeLimits();
     const auto size = sizeForWidth (juce::jmax (storedWidth, minimumWidth));
     // One pixel larger in between, so that a host sees a change even at its default size.

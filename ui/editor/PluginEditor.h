@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/browser/VTBankBar.h"
 #include "ui/browser/VTBankBrowser.h"
+#include "ui/editor/FitInsideConstrainer.h"
 #include "ui/editor/InlineMenu.h"
 #include "ui/editor/ModKeysCard.h"
 #include "ui/editor/TarvTopStrip.h"
@@ -242,6 +243,7 @@ private:
     bool menuWasVisible = false;
     juce::uint32 lastStripClickMs = 0;
     bool stripHoverShown = false;
+    FitInsideConstrainer sizeConstrainer;
     juce::Rectangle<int> displayArea, referenceSize;
     juce::uint32 openedAtMs = 0;
     int lastWidth = 0, prevTickWidth = 0;

@@ -89,8 +89,10 @@ void PluginEditor::updateSizeLimits()
     const int minW = (int) juce::jmin ((float) minimumWidth, maxWidth);
     const int minH = (int) juce::jmin ((float) minimumHeight, maxHeight);
 
-    // JUCE constrains the bounds to the new limits at once.
-    setResizeLimits (minW, minH, maxW, maxH);
+    // As JUCE's own limits would: resizable unless there is no room, constrained at once.
+    sizeConstrainer.setSizeLimits (minW, minH, maxW, maxH);
+    setResizable (minW != maxW || minH != maxH, true);
+    setBoundsConstrained (getBounds());
 
     int width = getWidth(), height = getHeight();
     if (width >= 1 && width > maxW)

@@ -90,6 +90,29 @@ TEST_F (EditorSizeTest, LimitsAndOpeningSizeFollowTheDisplay)
     }
 }
 
+TEST_F (EditorSizeTest, AHostsWindowSizeGetsTheLargestSizeThatFitsInsideIt)
+{
+    // How LV2 hosts resize: the editor constrained to the host's window, no edge dragged.
+    struct Case
+    {
+        juce::Rectangle<int> asked, got;
+    };
+    const Case cases[] = {
+        { { 0, 0, 1200, 700 }, { 0, 0, 946, 700 } },       // too wide: the height holds
+        { { 0, 0, 500, 800 }, { 0, 0, 500, 370 } },        // too tall: the width holds
+        { { 0, 0, 4000, 4000 }, { 0, 0, 3120, 2308 } },    // past the largest
+        { { 0, 0, 200, 150 }, { 0, 0, 410, 303 } },        // below the least
+    };
+
+    auto& e = openWithStoredWidth (0);
+    for (const auto& c : cases)
+    {
+        e.setBoundsConstrained (c.asked);
+        EXPECT_EQ (e.getBounds(), c.got) << c.asked.toString();
+        EXPECT_TRUE (keepsTheAspect (e.getBounds())) << c.asked.toString();
+    }
+}
+
 TEST_F (EditorSizeTest, TheHostsRoundingInTheFirstTwoSecondsIsNoChange)
 {
     struct Case
