@@ -8,8 +8,8 @@
 #include "Lv2BundleFacts.h"
 #include "PluginUnderTest.h"
 #include "TrialSupport.h"
+#include "tests/support/StateNotices.h"
 
-#include <atomic>
 #include <cmath>
 
 namespace q85host
@@ -17,26 +17,6 @@ namespace q85host
 namespace
 {
     constexpr int blockSize = 512;
-
-    /** Counts the plug-in's notices of a changed state that is not a parameter's. */
-    class StateNotices : public juce::AudioProcessorListener
-    {
-    public:
-        explicit StateNotices (juce::AudioProcessor& processorToWatch) : processor (processorToWatch) { processor.addListener (this); }
-        ~StateNotices() override { processor.removeListener (this); }
-
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            if (details.nonParameterStateChanged)
-                ++count;
-        }
-
-        std::atomic<int> count { 0 };
-
-    private:
-        juce::AudioProcessor& processor;
-    };
 
     /** The instance's editor in a host window at the screen's corner, with the time it opened. */
     class OpenEditor
@@ -73,7 +53,9 @@ namespace
             picture = grabXWindow (window->nativeWindow());
             const auto facts = examineEditorPicture (picture);
             // Not the share of the base colour: in LV2 hosts the rest of a larger window is black.
-            return facts.otherPixels >= 200 ? facts.editorArea : juce::Rectangle<int>();
+            // Nothing of the editor is smaller than 300 x 200, even clipped by a host's window.
+            const bool drawn = facts.otherPixels >= 200 && facts.editorArea.getWidth() >= 300 && facts.editorArea.getHeight() >= 200;
+            return drawn ? facts.editorArea : juce::Rectangle<int>();
         }
 
         /** Writes the last picture looked at into the folder, as name.png. */
@@ -158,7 +140,7 @@ namespace
             auto instance = preparedInstance (context);
             if (instance == nullptr)
                 return;
-            StateNotices notices (*instance);
+            q85test::StateNotices notices (*instance);
             OpenEditor view (*instance);
             if (! context.check (view.isShowing(), "the editor's window was never mapped"))
                 return;
@@ -189,11 +171,11 @@ namespace
 
             // Later than two seconds after opening a resize is the user's, and the host hears of it.
             view.waitFor (5000, [&] { return view.millisecondsOpen() > 2300; });
-            const int noticesBefore = notices.count.load();
+            const int noticesBefore = notices.count;
             view.hostResize (1000, 739);
             resizedWidth = view.settledArea (opened).getWidth();
             context.check (std::abs (resizedWidth - 1000) <= 1, "a host size of 1000 x 739 gave a width of " + juce::String (resizedWidth));
-            context.check (view.waitFor (3000, [&] { return notices.count.load() > noticesBefore; }),
+            context.check (view.waitFor (3000, [&] { return notices.count > noticesBefore; }),
                            "the host heard of no change of state after the resize");
             instance->getStateInformation (resizedState);
         }

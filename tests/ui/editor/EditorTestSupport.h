@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "support/GestureLog.h"
+#include "support/StateNotices.h"
 #include "support/UiTest.h"
 #include "ui/editor/DisplayForComponent.h"
 #include "ui/editor/PluginEditor.h"
@@ -11,25 +12,6 @@
 
 namespace q85test
 {
-    /** Counts the host notices of a changed state that is not a parameter's. */
-    class StateNotices : public juce::AudioProcessorListener
-    {
-    public:
-        explicit StateNotices (juce::AudioProcessor& processorToWatch) : processor (processorToWatch) { processor.addListener (this); }
-        ~StateNotices() override { processor.removeListener (this); }
-
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            count += details.nonParameterStateChanged ? 1 : 0;
-        }
-
-        int count = 0;
-
-    private:
-        juce::AudioProcessor& processor;
-    };
-
     /** A display large enough that the editor's limits are its largest, 3120 x 2308. */
     inline juce::Displays::Display largeDisplay()
     {
