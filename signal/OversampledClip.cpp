@@ -58,7 +58,7 @@ namespace q85p
             const int len = std::min (tileSamples, n - start), len8 = Oversampler::factor * len;
             const double* curve = driveCurve != nullptr ? driveCurve + Oversampler::factor * start : nullptr;
             const double tileDrive = b;
-            b = c.fillDrive (drive, len8, b, curve);
+            const double* gains = c.fillDrive (drive, len8, b, curve);
 
             for (int g = 0; g < groups; ++g)
             {
@@ -77,7 +77,7 @@ namespace q85p
                 {
                     for (int v = 0; v < w; v += lanes)
                         if (g * w + v < count)
-                            clip (c.laneGroups[(size_t) ((g * w + v) / lanes)], c.laneConstants, drive, tile8 + v, len8, w);
+                            clip (c.laneGroups[(size_t) ((g * w + v) / lanes)], c.laneConstants, gains, tile8 + v, len8, w);
                 }
                 else
                 {

@@ -71,6 +71,7 @@ namespace q85p::simd
     {
         int flavor = 1;
         double ceiling = 1.0;
+        double drive = 1.0;                           // the gain of every sample when no curve is given
         double attack = 0.0, release = 0.0, fadeStep = 0.0, overRelease = 0.0;
         double transientFactor = 0.0, controllerGain = 0.0, stiffness = 0.0, damping = 0.0;
         double controllerStep = 0.0;
@@ -79,7 +80,7 @@ namespace q85p::simd
     };
 
     /** Clips count samples of tile in place: sample k of lane i at tile[k * stride + i];
-        drive: one gain per sample. */
+        drive: one gain per sample, or null for constants.drive throughout. */
     using ClipFunction = void (*) (ClipperLanes& lanes, const ClipperConstants& constants,
                                    const double* drive, double* tile, int count, int stride) noexcept;
 
