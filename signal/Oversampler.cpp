@@ -33,11 +33,20 @@ namespace q85p
         channelCount = juce::jmax (0, channels);
         groupWidth = groupWidthFor (channelCount);
         groupCount = (channelCount + groupWidth - 1) / groupWidth;
-        const auto ringSize = (size_t) (2 * simd::ringRows (juce::jmax (1, tapCount)) * groupWidth * groupCount);
-        interpolationRings.assign (ringSize, 0.0);
-        decimationRings.assign (ringSize, 0.0);
+        interpolationRings.assign (interpolationRingSize() * (size_t) groupCount, 0.0);
+        decimationRings.assign (decimationRingSize() * (size_t) groupCount, 0.0);
         interpolationPositions.assign ((size_t) groupCount, 0);
         decimationPositions.assign ((size_t) groupCount, 0);
+    }
+
+    size_t OversamplingStage::interpolationRingSize() const noexcept
+    {
+        return (size_t) (2 * simd::interpolationRingRows (juce::jmax (1, tapCount)) * groupWidth);
+    }
+
+    size_t OversamplingStage::decimationRingSize() const noexcept
+    {
+        return (size_t) (2 * 2 * simd::decimationRingRows (juce::jmax (1, tapCount)) * groupWidth);
     }
 
     void OversamplingStage::clear() noexcept
@@ -52,9 +61,8 @@ namespace q85p
     {
         if (tapCount <= 0 || group < 0 || group >= groupCount)
             return;
-        const auto ringStride = (size_t) (2 * simd::ringRows (tapCount) * groupWidth);
         simd::oversamplingKernels().width[simd::widthIndex (groupWidth)].interpolate[simd::tapsIndex (tapCount)] (
-            interpolationRings.data() + ringStride * (size_t) group, interpolationPositions[(size_t) group],
+            interpolationRings.data() + interpolationRingSize() * (size_t) group, interpolationPositions[(size_t) group],
             scaledKernel.data(), tapCount, in, inSamples, out);
     }
 
@@ -62,9 +70,8 @@ namespace q85p
     {
         if (tapCount <= 0 || group < 0 || group >= groupCount)
             return;
-        const auto ringStride = (size_t) (2 * simd::ringRows (tapCount) * groupWidth);
         simd::oversamplingKernels().width[simd::widthIndex (groupWidth)].decimate[simd::tapsIndex (tapCount)] (
-            decimationRings.data() + ringStride * (size_t) group, decimationPositions[(size_t) group],
+            decimationRings.data() + decimationRingSize() * (size_t) group, decimationPositions[(size_t) group],
             kernel.data(), tapCount, in, inSamples, out);
     }
 

@@ -66,8 +66,11 @@ namespace q85p
         int channelCount = 0;
         int groupWidth = 2, groupCount = 0;
 
-        // Per group: two copies of the history back to back ([2 x (taps + 2)][width]), so the
-        // newest samples are always contiguous without shifting; the row of the newest.
+        // Per group: the rings of the two directions (SimdKernels.h), each two copies of its
+        // history back to back, so the newest samples are always contiguous without shifting;
+        // the row of the newest.
+        size_t interpolationRingSize() const noexcept;   // doubles per group
+        size_t decimationRingSize() const noexcept;
         AlignedDoubles interpolationRings, decimationRings;
         std::vector<int> interpolationPositions, decimationPositions;
     };
