@@ -68,6 +68,7 @@ namespace q85p
 
        #if Q85_TRUE_PEAK_WIDE_KERNEL
         wideKernel = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+        widestKernel = wideKernel && __builtin_cpu_supports ("avx512f");
        #endif
     }
 
@@ -142,12 +143,63 @@ namespace q85p
                 peak = std::max (peak, peakAt (x + k, table));
             return peak;
         }
+
+        // GCC 12's AVX-512 intrinsics start from an undefined vector, which it warns about.
+       #if ! defined (__clang__)
+        #pragma GCC diagnostic push
+        #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+       #endif
+        __attribute__ ((target ("avx512f")))
+        inline __m512d magnitude512 (__m512d q) noexcept
+        {
+            return _mm512_castsi512_pd (_mm512_and_epi64 (_mm512_castpd_si512 (q), _mm512_set1_epi64 (0x7fffffffffffffff)));
+        }
+
+        /** peakOverWide with AVX-512, eight outputs per pass: each output is computed as there. */
+        __attribute__ ((target ("avx512f")))
+        double peakOverWidest (const double* x, int count, const TruePeakTable& table) noexcept
+        {
+            __m512d best = _mm512_setzero_pd();
+            int k = 0;
+            for (; k + 8 <= count; k += 8)
+            {
+                __m512d s1 = _mm512_setzero_pd(), s2 = s1, s3 = s1, middle = s1, d1 = s1, d2 = s1, d3 = s1;
+                for (int j = 0; j < TruePeakTable::foldedTaps; ++j)
+                {
+                    const __m512d a = _mm512_loadu_pd (x + k - j);
+                    const __m512d b = _mm512_loadu_pd (x + k + j - (TruePeakTable::tapCount - 1));
+                    const __m512d u = _mm512_add_pd (a, b), v = _mm512_sub_pd (a, b);
+                    const double* c = table.folded[(size_t) j].data();
+                    s1 = _mm512_fmadd_pd (_mm512_set1_pd (c[0]), u, s1);
+                    s2 = _mm512_fmadd_pd (_mm512_set1_pd (c[1]), u, s2);
+                    s3 = _mm512_fmadd_pd (_mm512_set1_pd (c[2]), u, s3);
+                    middle = _mm512_fmadd_pd (_mm512_set1_pd (c[3]), u, middle);
+                    d1 = _mm512_fmadd_pd (_mm512_set1_pd (c[4]), v, d1);
+                    d2 = _mm512_fmadd_pd (_mm512_set1_pd (c[5]), v, d2);
+                    d3 = _mm512_fmadd_pd (_mm512_set1_pd (c[6]), v, d3);
+                }
+                const __m512d p1 = _mm512_add_pd (magnitude512 (s1), magnitude512 (d1));
+                const __m512d p2 = _mm512_add_pd (magnitude512 (s2), magnitude512 (d2));
+                const __m512d p3 = _mm512_add_pd (magnitude512 (s3), magnitude512 (d3));
+                const __m512d p4 = _mm512_max_pd (magnitude512 (middle), magnitude512 (_mm512_loadu_pd (x + k)));
+                best = _mm512_max_pd (best, _mm512_max_pd (_mm512_max_pd (p1, p2), _mm512_max_pd (p3, p4)));
+            }
+            alignas (64) double lanes[8];
+            _mm512_store_pd (lanes, best);
+            const double peak = *std::max_element (lanes, lanes + 8);
+            return k < count ? std::max (peak, peakOverWide (x + k, count - k, table)) : peak;
+        }
+       #if ! defined (__clang__)
+        #pragma GCC diagnostic pop
+       #endif
        #endif
 
         /** The largest peakAt over `count` consecutive outputs starting at x. */
         double peakOver (const double* x, int count, const TruePeakTable& table) noexcept
         {
            #if Q85_TRUE_PEAK_WIDE_KERNEL
+            if (table.widestKernel && table.wideKernel)
+                return peakOverWidest (x, count, table);
             if (table.wideKernel)
                 return peakOverWide (x, count, table);
            #endif
