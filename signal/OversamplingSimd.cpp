@@ -120,6 +120,7 @@ namespace q85p::simd::HWY_NAMESPACE
                     pushInputs (s + perVector);
                 auto e0 = hn::Zero (df), e1 = hn::Zero (df), o0 = hn::Zero (df), o1 = hn::Zero (df);
                 int m = 0;
+                Q85_UNROLL_TAPS
                 for (; m + 1 < half; m += 2)
                 {
                     const auto h0 = hn::LoadU (df, h + m * Width);
@@ -148,6 +149,49 @@ namespace q85p::simd::HWY_NAMESPACE
         }
         else
         {
+            if constexpr (Taps > 0 && Width == widest && widest >= 8)
+            {
+                // Four input samples at a time where there are registers for their sixteen
+                // chains: every history row loaded serves all four, sample s + 3 - q taking
+                // row r as tap pair m = r - q.
+                constexpr int tapHalf = (Taps - 1) / 2;
+                for (; s + 3 < inSamples; s += 4)
+                {
+                    for (int q = 0; q < 4; ++q)
+                        pushRow<Width> (d, ring, position, rows, in + (s + q) * Width);
+                    const double* h = ring + position * Width;
+                        hn::Vec<decltype (d)> e[4][2], o[4][2];
+                    for (int q = 0; q < 4; ++q)
+                        e[q][0] = e[q][1] = o[q][0] = o[q][1] = hn::Zero (d);
+                    Q85_UNROLL_TAPS
+                    for (int r = 0; r <= tapHalf + 3; ++r)
+                    {
+                        const auto x = hn::LoadU (d, h + r * Width);
+                        Q85_UNROLL_TAPS
+                        for (int q = 0; q < 4; ++q)
+                        {
+                            const int m = r - q;
+                            if (m < 0 || m > tapHalf)
+                                continue;
+                            if (m < tapHalf)
+                            {
+                                e[q][m & 1] = hn::MulAdd (x, hn::Set (d, c[2 * m]), e[q][m & 1]);
+                                o[q][m & 1] = hn::MulAdd (x, hn::Set (d, c[2 * m + 1]), o[q][m & 1]);
+                            }
+                            else if ((Taps & 1) != 0)
+                            {
+                                e[q][m & 1] = hn::MulAdd (x, hn::Set (d, c[Taps - 1]), e[q][m & 1]);
+                            }
+                        }
+                    }
+                    for (int q = 0; q < 4; ++q)
+                    {
+                        hn::StoreU (hn::Add (e[q][0], e[q][1]), d, out + 2 * (s + 3 - q) * Width);
+                        hn::StoreU (hn::Add (o[q][0], o[q][1]), d, out + (2 * (s + 3 - q) + 1) * Width);
+                    }
+                }
+            }
+
             // Two input samples at a time: every history row loaded serves both. The newer
             // output (s + 1) takes row r as tap pair m = r, the older one (s) as m = r - 1.
             for (; s + 1 < inSamples; s += 2)
@@ -159,6 +203,7 @@ namespace q85p::simd::HWY_NAMESPACE
                 {
                     auto ne0 = hn::Zero (d), ne1 = hn::Zero (d), no0 = hn::Zero (d), no1 = hn::Zero (d);
                     auto pe0 = hn::Zero (d), pe1 = hn::Zero (d), po0 = hn::Zero (d), po1 = hn::Zero (d);
+                    Q85_UNROLL_TAPS
                     for (int r = 0; r <= half; r += 2)
                     {
                         // Row r (even): newer chain 0, older chain 1. Row r + 1 (odd): newer chain 1, older chain 0.
@@ -216,6 +261,7 @@ namespace q85p::simd::HWY_NAMESPACE
             for (int v = 0; v < Width; v += lanes)
             {
                 auto e0 = hn::Zero (d), e1 = hn::Zero (d), o0 = hn::Zero (d), o1 = hn::Zero (d);
+                Q85_UNROLL_TAPS
                 for (int m = 0; m < half; m += 2)
                 {
                     const auto h0 = hn::LoadU (d, h + m * Width + v);
@@ -288,6 +334,7 @@ namespace q85p::simd::HWY_NAMESPACE
                 if (k + 2 * perVector <= pairs)
                     pushInputs (k + perVector);
                 auto a0 = hn::Zero (df), a1 = hn::Zero (df), a2 = hn::Zero (df), a3 = hn::Zero (df);
+                Q85_UNROLL_TAPS
                 for (int i = 0; 2 * i < taps; i += 2)
                 {
                     a0 = hn::MulAdd (hn::LoadU (df, odd + i * Width), hn::Set (df, c[2 * i]), a0);
@@ -304,6 +351,41 @@ namespace q85p::simd::HWY_NAMESPACE
         }
         else
         {
+            if constexpr (Taps > 0 && Width == widest && widest >= 8)
+            {
+                // Four outputs at a time where there are registers for their sixteen chains:
+                // output k + 3 - q takes row r as i = r - q.
+                for (; k + 3 < pairs; k += 4)
+                {
+                    for (int q = 0; q < 4; ++q)
+                        push (k + q);
+                    const double* odd = oddRing + position * Width;
+                    const double* even = evenRing + position * Width;
+                        hn::Vec<decltype (d)> a[4][4];
+                    for (int q = 0; q < 4; ++q)
+                        a[q][0] = a[q][1] = a[q][2] = a[q][3] = hn::Zero (d);
+                    Q85_UNROLL_TAPS
+                    for (int r = 0; 2 * (r - 3) < Taps; ++r)
+                    {
+                        const auto xo = hn::LoadU (d, odd + r * Width);
+                        const auto xe = hn::LoadU (d, even + r * Width);
+                        Q85_UNROLL_TAPS
+                        for (int q = 0; q < 4; ++q)
+                        {
+                            const int i = r - q;
+                            if (i < 0)
+                                continue;
+                            if (2 * i < Taps)
+                                a[q][(i & 1) * 2] = hn::MulAdd (xo, hn::Set (d, c[2 * i]), a[q][(i & 1) * 2]);
+                            if (2 * i + 1 < Taps)
+                                a[q][(i & 1) * 2 + 1] = hn::MulAdd (xe, hn::Set (d, c[2 * i + 1]), a[q][(i & 1) * 2 + 1]);
+                        }
+                    }
+                    for (int q = 0; q < 4; ++q)
+                        hn::StoreU (hn::Add (hn::Add (a[q][0], a[q][1]), hn::Add (a[q][2], a[q][3])), d, out + (k + 3 - q) * Width);
+                }
+            }
+
             // Two outputs at a time: the newer (k + 1) takes row r as i = r, the older (k) as
             // i = r - 1, so every row loaded serves both.
             for (; k + 1 < pairs; k += 2)
@@ -316,6 +398,7 @@ namespace q85p::simd::HWY_NAMESPACE
                 {
                     auto n0 = hn::Zero (d), n1 = hn::Zero (d), n2 = hn::Zero (d), n3 = hn::Zero (d);
                     auto p0 = hn::Zero (d), p1 = hn::Zero (d), p2 = hn::Zero (d), p3 = hn::Zero (d);
+                    Q85_UNROLL_TAPS
                     for (int r = 0; 2 * r < taps + 2; r += 2)
                     {
                         // Row r (even): newer chains 0 and 1, older chains 2 and 3.
@@ -359,6 +442,7 @@ namespace q85p::simd::HWY_NAMESPACE
             for (int v = 0; v < Width; v += lanes)
             {
                 auto a0 = hn::Zero (d), a1 = hn::Zero (d), a2 = hn::Zero (d), a3 = hn::Zero (d);
+                Q85_UNROLL_TAPS
                 for (int i = 0; 2 * i < taps; i += 2)
                 {
                     a0 = hn::MulAdd (hn::LoadU (d, odd + i * Width + v), hn::Set (d, c[2 * i]), a0);
