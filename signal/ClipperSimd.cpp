@@ -59,7 +59,8 @@ namespace q85p::simd::HWY_NAMESPACE
             if (! hn::AllFalse (d, above))
             {
                 const auto width = hn::IfThenElse (positive, hn::Set (d, 1.0 - kneeUp), hn::Set (d, 1.0 - kneeDown));
-                const auto q = hn::Div (hn::Sub (a, knee), width);
+                const auto q = hn::Mul (hn::Sub (a, knee), hn::IfThenElse (positive, hn::Set (d, 1.0 / (1.0 - kneeUp)),
+                                                                           hn::Set (d, 1.0 / (1.0 - kneeDown))));
                 const auto curve = hn::MulAdd (width, tanhOfCurve (d, q), knee);
                 y = hn::IfThenElse (above, hn::CopySign (curve, y), y);
             }
