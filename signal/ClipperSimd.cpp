@@ -98,11 +98,14 @@ namespace q85p::simd::HWY_NAMESPACE
     template <class D, class V>
     HWY_INLINE V biquad (D d, const double* f, V x, V& x1, V& x2, V& y1, V& y2)
     {
+        // The newest output enters last, in one multiply-add, so that the chain from one
+        // sample's output to the next is that one operation (the filter runs sample after
+        // sample); the other terms are computed meanwhile.
         V out = hn::Mul (hn::Set (d, f[0]), x);
         out = hn::Add (out, hn::Mul (hn::Set (d, f[1]), x1));
         out = hn::Add (out, hn::Mul (hn::Set (d, f[2]), x2));
-        out = hn::Sub (out, hn::Mul (hn::Set (d, f[3]), y1));
         out = hn::Sub (out, hn::Mul (hn::Set (d, f[4]), y2));
+        out = hn::NegMulAdd (hn::Set (d, f[3]), y1, out);
         x2 = x1;
         x1 = x;
         y2 = y1;
