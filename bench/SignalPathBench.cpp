@@ -373,7 +373,7 @@ int main (int argc, char** argv)
     }
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string (argv[i]) == "--target")   // portable, SSE4, AVX2 or AVX-512
-            for (auto t : { q85p::simd::Target::portable, q85p::simd::Target::sse4, q85p::simd::Target::avx2, q85p::simd::Target::avx512 })
+            for (auto t : q85p::simd::everyTarget)
                 if (std::string (argv[i + 1]) == q85p::simd::targetName (t) && ! q85p::simd::overrideTarget (t))
                     std::printf ("%s is not available here\n", argv[i + 1]);
 

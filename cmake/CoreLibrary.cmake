@@ -25,3 +25,13 @@ set_source_files_properties(
     "${CMAKE_CURRENT_SOURCE_DIR}/signal/ClipperSimd.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/signal/OversamplingSimd.cpp"
     PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+
+# The day of the build for the About window, from a header rewritten (when the day changed) on
+# every build.
+set(Q85_BUILD_DATE_HEADER "${CMAKE_BINARY_DIR}/generated/Q85BuildDate.h")
+add_custom_target(q85_build_date
+    COMMAND "${CMAKE_COMMAND}" "-DOUT=${Q85_BUILD_DATE_HEADER}" -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/BuildDate.cmake"
+    BYPRODUCTS "${Q85_BUILD_DATE_HEADER}"
+    VERBATIM)
+add_dependencies(q85_core q85_build_date)
+target_include_directories(q85_core PRIVATE "${CMAKE_BINARY_DIR}/generated")

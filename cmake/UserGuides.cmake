@@ -13,6 +13,7 @@ set(Q85_GUIDE_LANGUAGES "EN;DE;JA" CACHE STRING
 # installed beside the user guides as a file. The guides describe whichever applies; the editor
 # is given the value as the compile definition Q85_WEB_SITE.
 set(Q85_WEB_SITE "" CACHE STRING "Web site behind the quick guide and the About link; empty for none")
+target_compile_definitions(q85_core PRIVATE "Q85_WEB_SITE=\"${Q85_WEB_SITE}\"")
 
 set(Q85_USER_GUIDES_DIR "${CMAKE_BINARY_DIR}/user-guides")
 set(Q85_GUIDE_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/docs/user-guide")

@@ -271,23 +271,25 @@ namespace
     {
         const Byte* text = nullptr;
         size_t size = 0;
-        bool shorterThanHeader = false;
+        bool incomplete = false;
     };
 
     TextSpan findText (const void* data, size_t numBytes) noexcept
     {
         const auto* p = static_cast<const Byte*> (data);
         size_t start = 0, end = numBytes;
-        bool shorter = false;
+        bool incomplete = false;
 
-        // The binary layout: the parser is given at most the length the header names.
+        // The binary layout: the parser is given at most the length the header names. The
+        // writer ends the text with a 0 byte; without it the bytes were cut, however whole
+        // the text before the cut may look.
         if (numBytes >= 8 && std::memcmp (p, "VC2!", 4) == 0)
         {
             const std::uint32_t length = (std::uint32_t) p[4] | ((std::uint32_t) p[5] << 8)
                                        | ((std::uint32_t) p[6] << 16) | ((std::uint32_t) p[7] << 24);
             start = 8;
             end = 8 + std::min ((size_t) length, numBytes - 8);
-            shorter = (size_t) length > numBytes - 8;
+            incomplete = (size_t) length >= numBytes - 8 || p[8 + (size_t) length] != 0;
         }
 
         // The parser's text ends at the first 0 byte.
@@ -295,7 +297,7 @@ namespace
         if (zero != nullptr)
             end = (size_t) (zero - p);
 
-        return { p + start, end - start, shorter };
+        return { p + start, end - start, incomplete };
     }
 
     Measure measure (const TextSpan& span) noexcept
@@ -323,6 +325,6 @@ bool isWholeXmlDocument (const void* data, size_t numBytes) noexcept
     if (data == nullptr)
         return false;
     const auto span = findText (data, numBytes);
-    return ! span.shorterThanHeader && measure (span).whole;
+    return ! span.incomplete && measure (span).whole;
 }
 }

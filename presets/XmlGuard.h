@@ -26,8 +26,10 @@ namespace q85p
     bool isXmlNestingAcceptable (const void* data, size_t numBytes, int maximumDepth) noexcept;
 
     /** False for text cut short, which the parser would hand back as far as it got without an
-        error: bytes shorter than their binary header says, or a text that ends before its
-        root element closes or inside a tag, comment, CDATA section or instruction. Also false
-        for everything measureXmlDepth refuses. Text after the root's end is not looked at. */
+        error: bytes in the binary layout that lack any of the text their header names or the
+        0 byte after it, or a text that ends before its root element closes or inside a tag,
+        comment, CDATA section or instruction. Also false for everything measureXmlDepth
+        refuses. Text after the root's end (after the 0 byte, in the binary layout) is not
+        looked at. */
     bool isWholeXmlDocument (const void* data, size_t numBytes) noexcept;
 }

@@ -50,11 +50,8 @@ juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
     return bypassParameter;
 }
 
-juce::AudioProcessorEditor* PluginProcessor::createEditor()
-{
-    // The product's own editor replaces this generic one.
-    return new juce::GenericAudioProcessorEditor (*this);
-}
+// createEditor is defined with the editor (ui/editor/CreateEditor.cpp): the processor's floor
+// never includes the interface.
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

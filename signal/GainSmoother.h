@@ -70,6 +70,7 @@ namespace q85p
 
         /** Any thread: while held, a move of either parameter links the two. */
         void setLinkRequest (bool held) noexcept { linkRequest.store (held ? 1 : 0, std::memory_order_release); }
+        bool hasLinkRequest() const noexcept { return linkRequest.load (std::memory_order_acquire) != 0; }
 
         /** Audio thread, once per host block: takes the raw values as new targets. */
         void syncTargets() noexcept;

@@ -68,6 +68,11 @@ namespace q85p::simd
         [[maybe_unused]] const Target decidedAtLoad = current().load();
     }
 
+    bool machineRuns (Target target) noexcept
+    {
+        return cpuSupports (target);
+    }
+
     bool isAvailable (Target target) noexcept
     {
         return isCompiled (target) && cpuSupports (target);

@@ -14,10 +14,17 @@ namespace q85p::simd
         avx512
     };
 
+    /** Every target, from the narrowest to the widest. */
+    inline constexpr Target everyTarget[] { Target::portable, Target::sse4, Target::avx2, Target::avx512 };
+
     /** Any thread, real-time safe: the target the kernels run with. */
     Target activeTarget() noexcept;
 
-    /** True when the kernels are compiled for the target and this CPU supports it. */
+    /** True when this CPU (CPUID) and its operating system (the wide registers it saves)
+        can run the target, whether or not the kernels are compiled for it. */
+    bool machineRuns (Target target) noexcept;
+
+    /** True when the kernels are compiled for the target and this machine runs it. */
     bool isAvailable (Target target) noexcept;
 
     /** "portable", "SSE4", "AVX2" or "AVX-512". */

@@ -15,6 +15,7 @@ set -euo pipefail
 lv2_folder="$1"
 uri="$2"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/../support/jack_dummy_server.sh"
 
 for tool in jalv jackd jack_wait jack_lsp jack_connect jack_simple_client jack_rec; do
     if ! command -v "$tool" >/dev/null; then
@@ -23,27 +24,16 @@ for tool in jalv jackd jack_wait jack_lsp jack_connect jack_simple_client jack_r
     fi
 done
 
-fail() { echo "FAILED: $*"; exit 1; }
-
 work="$(mktemp -d "${TMPDIR:-/tmp}/q85-jalv-XXXXXX")"
 jackd_pid=""
 jalv_pid=""
 source_pid=""
-stop()
-{
-    local pid="$1"
-    [ -n "$pid" ] || return 0
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-}
 cleanup()
 {
     { exec 3>&-; } 2>/dev/null || true
-    stop "$jalv_pid"
-    stop "$source_pid"
-    stop "$jackd_pid"
+    stop_process "$jalv_pid"
+    stop_process "$source_pid"
+    stop_process "$jackd_pid"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -51,8 +41,7 @@ trap 'exit 130' INT TERM
 
 mkdir -p "$work/home" "$work/root" "$work/tmp"
 export HOME="$work/home" TMPDIR="$work/tmp" Q85TARV_ROOT="$work/root" LV2_PATH="$lv2_folder"
-# A server of our own, never one the user runs; no device reservation, no auto-started server.
-export JACK_DEFAULT_SERVER="q85-daw-$$-$RANDOM" JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
+use_private_jack_server q85-daw
 
 client="q85-tarv-daw"
 source="q85-sine"
@@ -77,12 +66,7 @@ record()
         || { cat "$work/rec-$1.log"; fail "jack_rec could not record $1"; }
 }
 
-jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-jackd_pid=$!
-if ! timeout 15 jack_wait --wait --timeout 10 >/dev/null 2>&1; then
-    cat "$work/jackd.log"
-    fail "jackd with the dummy backend did not come up"
-fi
+start_jack_dummy_server "$work/jackd.log"
 
 # jalv reads console commands from a pipe held open until the recordings are done.
 mkfifo "$work/jalv.in"

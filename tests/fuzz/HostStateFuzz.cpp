@@ -4,16 +4,12 @@
 // two promises: a refused chunk changes nothing, and whatever was accepted saves again into
 // a chunk that restores.
 
-#include "platform/Folders.h"
+#include "FuzzSupport.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -40,22 +36,13 @@ namespace
 
     PluginProcessor* processor = nullptr;
 
-    [[noreturn]] void fail (const char* what)
-    {
-        std::fprintf (stderr, "host state fuzz: %s\n", what);
-        std::abort();
-    }
+    [[noreturn]] void fail (const char* what) { q85fuzz::stop ("host state", what); }
 }
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // Never touch a real user's folders: everything the processor writes goes below a
-    // temporary root.
-    const char* tmp = std::getenv ("TMPDIR");
-    static std::string root = std::string (tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/q85-fuzz-XXXXXX";
-    if (::mkdtemp (root.data()) == nullptr)
-        fail ("no temporary root");
-    ::setenv (platform::rootVariableName(), root.c_str(), 1);
+    // Everything the processor writes goes below a temporary root.
+    q85fuzz::useTemporaryRoot ("host state");
 
     juce::MessageManager::getInstance();  // this thread is the message thread
     processor = new PluginProcessor();

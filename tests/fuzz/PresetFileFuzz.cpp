@@ -3,33 +3,17 @@
 // whatever was accepted writes back into bytes that are accepted again, a snapshot survives
 // a write and a read unchanged, and the file path answers as the in-memory one does.
 
-#include "platform/Folders.h"
+#include "FuzzSupport.h"
 #include "presets/PresetFile.h"
+#include "tests/support/XmlTreeDepth.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
 
 namespace
 {
     juce::File* presetFile = nullptr;
 
-    [[noreturn]] void fail (const char* what)
-    {
-        std::fprintf (stderr, "preset file fuzz: %s\n", what);
-        std::abort();
-    }
-
-    int treeDepth (const juce::XmlElement& e)
-    {
-        int deepest = 0;
-        for (auto* child : e.getChildIterator())
-            if (! child->isTextElement())
-                deepest = juce::jmax (deepest, treeDepth (*child));
-        return 1 + deepest;
-    }
+    [[noreturn]] void fail (const char* what) { q85fuzz::stop ("preset file", what); }
 
     bool sameSnapshot (const PresetSnapshot& a, const PresetSnapshot& b)
     {
@@ -40,13 +24,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // Never touch a real user's folders.
-    const char* tmp = std::getenv ("TMPDIR");
-    static std::string root = std::string (tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/q85-fuzz-XXXXXX";
-    if (::mkdtemp (root.data()) == nullptr)
-        fail ("no temporary root");
-    ::setenv (platform::rootVariableName(), root.c_str(), 1);
-
+    const auto root = q85fuzz::useTemporaryRoot ("preset file");
     presetFile = new juce::File (juce::File (root).getChildFile ("Fuzz.Q85Preset"));
     return 0;
 }
@@ -61,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     if (tree != nullptr)
     {
-        if (measured > q85p::deepestPresetXml || treeDepth (*tree) > measured)
+        if (measured > q85p::deepestPresetXml || q85test::xmlTreeDepth (*tree) > measured)
             fail ("the parser nested deeper than the guard counted");
 
         juce::MemoryBlock again;

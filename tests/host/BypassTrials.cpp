@@ -10,10 +10,9 @@ namespace
     void checkHostBypass (TrialContext& context)
     {
         constexpr int blockSize = 512;
-        auto instance = context.createInstance (48000.0, blockSize);
+        auto instance = createPreparedInstance (context, 48000.0, blockSize);
         if (instance == nullptr)
             return;
-        prepare (*instance, 48000.0, blockSize);
 
         const auto format = context.getFormat();
         auto* hostBypass = instance->getBypassParameter();

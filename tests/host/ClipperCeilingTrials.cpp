@@ -38,17 +38,9 @@ namespace
         for (const float drive : drives)
             for (const float flavour : { 0.0f, 0.5f, 1.0f })
             {
-                auto instance = context.createInstance (renderRate, renderBlockSize);
+                auto instance = createInstanceWithLayout (context, layout, renderRate, renderBlockSize);
                 if (instance == nullptr)
                     return;
-                if (layout != juce::AudioChannelSet::stereo())
-                {
-                    juce::AudioProcessor::BusesLayout buses;
-                    buses.inputBuses.add (layout);
-                    buses.outputBuses.add (layout);
-                    if (! context.check (instance->setBusesLayout (buses), "the plug-in refused " + layout.getDescription()))
-                        return;
-                }
                 auto* driveParameter = findParameterByName (*instance, context.getFormat(), "Drive");
                 auto* flavourParameter = findParameterByName (*instance, context.getFormat(), "Flavor");
                 if (! context.check (driveParameter != nullptr && flavourParameter != nullptr, "no Drive or Flavor parameter"))
@@ -60,14 +52,7 @@ namespace
                 processSilence (*instance, 10, renderBlockSize);   // the fade-in and any crossfade are over
 
                 auto audio = farAboveFullScale (layout.size());
-                juce::MidiBuffer midi;
-                for (int start = 0; start < renderLength; start += renderBlockSize)
-                {
-                    juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start,
-                                                    juce::jmin (renderBlockSize, renderLength - start));
-                    midi.clear();
-                    instance->processBlock (block, midi);
-                }
+                processInBlocks (*instance, audio, renderBlockSize);
                 instance->releaseResources();
 
                 const int lfe = layout.getChannelIndexForType (juce::AudioChannelSet::LFE);

@@ -2,6 +2,7 @@
 // runs named trials against it. Exit code 0 when every trial passed, 1 when one failed, 2 on a
 // command-line error.
 
+#include "CommandLine.h"
 #include "HostTrial.h"
 #include "PluginUnderTest.h"
 #include "Sandbox.h"
@@ -54,26 +55,18 @@ namespace
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    const q85host::CommandLine args (argc, argv);
 
-    if (args.contains ("--list"))
+    if (args.has ("--list"))
     {
         listTrials();
         return 0;
     }
 
-    auto optionValue = [&args] (const char* option)
-    {
-        const auto index = args.indexOf (option);
-        return index >= 0 && index + 1 < args.size() ? args[index + 1] : juce::String();
-    };
-
-    const auto format = q85host::formatFromKey (optionValue ("--format"));
-    const auto bundlePath = optionValue ("--plugin");
-    const auto trialNames = optionValue ("--trial");
-    const bool describeOnly = args.contains ("--describe");
+    const auto format = q85host::formatFromKey (args.valueOf ("--format"));
+    const auto bundlePath = args.valueOf ("--plugin");
+    const auto trialNames = args.valueOf ("--trial");
+    const bool describeOnly = args.has ("--describe");
     if (! format || ! juce::File::isAbsolutePath (bundlePath) || (trialNames.isEmpty() && ! describeOnly))
     {
         printUsage();
@@ -108,13 +101,13 @@ int main (int argc, char** argv)
         std::cout << "FAILED: could not create a temporary folder\n";
         return 1;
     }
-    if (args.contains ("--keep-sandbox"))
+    if (args.has ("--keep-sandbox"))
     {
         sandbox.keep();
         std::cout << "sandbox: " << sandbox.getBase().getFullPathName() << '\n';
     }
 
-    const auto outputPath = optionValue ("--output-dir");
+    const auto outputPath = args.valueOf ("--output-dir");
     const auto outputFolder = juce::File::isAbsolutePath (outputPath) ? juce::File (outputPath)
                                                                       : sandbox.getBase().getChildFile ("output");
 
@@ -150,18 +143,7 @@ int main (int argc, char** argv)
         std::cout << "[ RUN    ] " << label << " - " << trial->summary << std::endl;
         q85test::setCrashStage (label.toRawUTF8());
         q85host::TrialContext context (plugin, sandbox, outputFolder);
-        try
-        {
-            trial->run (context);
-        }
-        catch (const std::exception& e)
-        {
-            context.fail (juce::String ("threw ") + e.what());
-        }
-        catch (...)
-        {
-            context.fail ("threw an unknown exception");
-        }
+        q85test::runTrial (*trial, context);
 
         if (context.getNumFailures() == 0)
         {

@@ -18,6 +18,7 @@ if(NOT q85_status EQUAL 0)
     return()
 endif()
 
+set(q85_window_trials editor)
 set(q85_registered 0)
 string(REGEX MATCHALL "[^\n]+" q85_lines "${q85_listed}")
 foreach(q85_line IN LISTS q85_lines)
@@ -32,6 +33,11 @@ foreach(q85_line IN LISTS q85_lines)
         --trial "${q85_trial}" --output-dir "${Q85_HOST_OUTPUT_DIR}")
     set_tests_properties("${q85_name}" PROPERTIES LABELS host TIMEOUT 180
         ENVIRONMENT "TMPDIR=${Q85_HOST_SANDBOX_DIR}")
+    # Trials that open windows take turns on the one display, so no window covers another's.
+    list(FIND q85_window_trials "${q85_trial}" q85_window_index)   # no IN_LIST in ctest's scripts
+    if(NOT q85_window_index EQUAL -1)
+        set_tests_properties("${q85_name}" PROPERTIES RESOURCE_LOCK display)
+    endif()
     math(EXPR q85_registered "${q85_registered} + 1")
 endforeach()
 

@@ -135,11 +135,10 @@ namespace
         // The latency is a fixed count of samples, whatever the rate.
         for (const double sampleRate : { 44100.0, 48000.0, 96000.0 })
         {
-            auto instance = context.createInstance (sampleRate, 512);
+            auto instance = createPreparedInstance (context, sampleRate, 512);
             if (instance == nullptr)
                 return;
 
-            prepare (*instance, sampleRate, 512);
             // LV2 reports latency through an output port, which a host reads after a run.
             processSilence (*instance, 2, 512);
             context.checkEqual ("latency in samples at " + juce::String (sampleRate, 0) + " Hz", 3, instance->getLatencySamples());

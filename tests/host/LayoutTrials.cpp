@@ -3,6 +3,7 @@
 
 #include "PluginUnderTest.h"
 #include "TrialSupport.h"
+#include "tests/support/MainBuses.h"
 
 namespace q85host
 {
@@ -30,13 +31,7 @@ namespace
         };
     }
 
-    juce::AudioProcessor::BusesLayout makeLayout (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (input);
-        layout.outputBuses.add (output);
-        return layout;
-    }
+    using q85test::mainBuses;
 
     void checkLayouts (TrialContext& context)
     {
@@ -49,7 +44,7 @@ namespace
 
         for (const auto& layoutCase : layoutCases())
         {
-            const bool accepted = instance->checkBusesLayoutSupported (makeLayout (layoutCase.input, layoutCase.output));
+            const bool accepted = instance->checkBusesLayoutSupported (mainBuses (layoutCase.input, layoutCase.output));
             context.check (accepted == layoutCase.accepted,
                            juce::String (layoutCase.label) + ": expected the plug-in to " + (layoutCase.accepted ? "accept" : "refuse")
                                + " it, it " + (accepted ? "accepted" : "refused"));
@@ -57,11 +52,11 @@ namespace
 
         // A probe leaves the layout as it was; applying one changes it.
         context.checkEqual ("input channels after probing", 2, instance->getMainBusNumInputChannels());
-        context.check (instance->setBusesLayout (makeLayout (juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1())),
+        context.check (instance->setBusesLayout (mainBuses (juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1())),
                        "applying 5.1 in, 5.1 out failed");
         context.checkEqual ("input channels after applying 5.1", 6, instance->getMainBusNumInputChannels());
         context.checkEqual ("output channels after applying 5.1", 6, instance->getMainBusNumOutputChannels());
-        context.check (! instance->setBusesLayout (makeLayout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::create5point1())),
+        context.check (! instance->setBusesLayout (mainBuses (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::create5point1())),
                        "applying stereo in, 5.1 out succeeded");
         context.checkEqual ("input channels after a refused layout", 6, instance->getMainBusNumInputChannels());
     }

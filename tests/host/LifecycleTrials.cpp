@@ -18,10 +18,9 @@ namespace
                 return;
 
             // Played, its state saved and given back, then deleted at once.
-            auto instance = context.createInstance (48000.0, 512);
+            auto instance = createPreparedInstance (context, 48000.0, 512);
             if (instance == nullptr)
                 return;
-            prepare (*instance, 48000.0, 512);
             processSilence (*instance, 1, 512);
             juce::MemoryBlock state;
             instance->getStateInformation (state);

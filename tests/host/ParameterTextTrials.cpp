@@ -44,10 +44,9 @@ namespace
     void checkParameterText (TrialContext& context)
     {
         constexpr int blockSize = 512;
-        auto instance = context.createInstance (48000.0, blockSize);
+        auto instance = createPreparedInstance (context, 48000.0, blockSize);
         if (instance == nullptr)
             return;
-        prepare (*instance, 48000.0, blockSize);
 
         const auto format = context.getFormat();
         const auto cases = format == Format::vst3 ? std::span<const TextCase> (vst3Cases) : std::span<const TextCase> (lv2Cases);

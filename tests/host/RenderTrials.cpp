@@ -14,34 +14,11 @@ namespace
     constexpr int renderBlockSize = 512;
     constexpr int renderLength = 48000 + 123; // not a whole number of blocks: the last one is short
 
-    /** Runs the audio through the instance in place, block by block. */
-    template <typename Sample>
-    void processInBlocks (juce::AudioPluginInstance& instance, juce::AudioBuffer<Sample>& audio, int blockSize)
-    {
-        juce::MidiBuffer midi;
-        for (int start = 0; start < audio.getNumSamples(); start += blockSize)
-        {
-            const auto length = juce::jmin (blockSize, audio.getNumSamples() - start);
-            juce::AudioBuffer<Sample> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, length);
-            midi.clear();
-            instance.processBlock (block, midi);
-        }
-    }
-
     void render (TrialContext& context, const juce::String& trialName, const juce::AudioChannelSet& layout, bool doublePrecision)
     {
-        auto instance = context.createInstance (renderRate, renderBlockSize);
+        auto instance = createInstanceWithLayout (context, layout, renderRate, renderBlockSize);
         if (instance == nullptr)
             return;
-
-        if (layout != juce::AudioChannelSet::stereo())
-        {
-            juce::AudioProcessor::BusesLayout buses;
-            buses.inputBuses.add (layout);
-            buses.outputBuses.add (layout);
-            if (! context.check (instance->setBusesLayout (buses), "the plug-in refused " + layout.getDescription() + " in and out"))
-                return;
-        }
 
         if (doublePrecision)
         {

@@ -15,37 +15,9 @@ namespace
     constexpr int renderLength = 24000 + 77;
     constexpr int expectedLatency = 3;
 
-    std::unique_ptr<juce::AudioPluginInstance> makeInstance (TrialContext& context, const juce::AudioChannelSet& layout)
-    {
-        auto instance = context.createInstance (renderRate, renderBlockSize);
-        if (instance == nullptr)
-            return nullptr;
-        if (layout != juce::AudioChannelSet::stereo())
-        {
-            juce::AudioProcessor::BusesLayout buses;
-            buses.inputBuses.add (layout);
-            buses.outputBuses.add (layout);
-            if (! context.check (instance->setBusesLayout (buses), "the plug-in refused " + layout.getDescription()))
-                return nullptr;
-        }
-        return instance;
-    }
-
-    void render (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audio)
-    {
-        juce::MidiBuffer midi;
-        for (int start = 0; start < audio.getNumSamples(); start += renderBlockSize)
-        {
-            const auto length = juce::jmin (renderBlockSize, audio.getNumSamples() - start);
-            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, length);
-            midi.clear();
-            instance.processBlock (block, midi);
-        }
-    }
-
     void bypassedRender (TrialContext& context, const juce::AudioChannelSet& layout)
     {
-        auto instance = makeInstance (context, layout);
+        auto instance = createInstanceWithLayout (context, layout, renderRate, renderBlockSize);
         if (instance == nullptr)
             return;
 
@@ -64,7 +36,7 @@ namespace
         const auto input = makeTestSignal (channels, renderRate, renderLength);
         juce::AudioBuffer<float> output;
         output.makeCopyOf (input);
-        render (*instance, output);
+        processInBlocks (*instance, output, renderBlockSize);
         instance->releaseResources();
 
         int mismatches = 0, firstMismatch = -1;
@@ -85,7 +57,7 @@ namespace
 
     void processedRender (TrialContext& context)
     {
-        auto instance = makeInstance (context, juce::AudioChannelSet::stereo());
+        auto instance = createInstanceWithLayout (context, juce::AudioChannelSet::stereo(), renderRate, renderBlockSize);
         if (instance == nullptr)
             return;
         auto* drive = findParameterByName (*instance, context.getFormat(), "Drive");
@@ -98,7 +70,7 @@ namespace
 
         auto audio = makeTestSignal (2, renderRate, renderLength);
         audio.applyGain (1.8f);
-        render (*instance, audio);
+        processInBlocks (*instance, audio, renderBlockSize);
         instance->releaseResources();
 
         context.checkEqual ("non-finite output samples", 0, countNonFinite (audio));

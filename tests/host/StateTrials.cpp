@@ -15,10 +15,9 @@ namespace
 
         juce::MemoryBlock state;
         {
-            auto first = context.createInstance (sampleRate, blockSize);
+            auto first = createPreparedInstance (context, sampleRate, blockSize);
             if (first == nullptr)
                 return;
-            prepare (*first, sampleRate, blockSize);
 
             auto* drive = findParameterByName (*first, format, "Drive");
             if (! context.check (drive != nullptr, "no parameter named \"Drive\""))
@@ -35,10 +34,9 @@ namespace
             first->releaseResources();
         }
 
-        auto second = context.createInstance (sampleRate, blockSize);
+        auto second = createPreparedInstance (context, sampleRate, blockSize);
         if (second == nullptr)
             return;
-        prepare (*second, sampleRate, blockSize);
 
         auto* drive = findParameterByName (*second, format, "Drive");
         if (! context.check (drive != nullptr, "no parameter named \"Drive\" in the new instance"))

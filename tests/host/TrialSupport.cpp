@@ -1,5 +1,7 @@
 #include "TrialSupport.h"
 
+#include "tests/support/MainBuses.h"
+
 namespace q85host
 {
     juce::Array<juce::AudioProcessorParameter*> pluginParameters (juce::AudioPluginInstance& instance, Format format)
@@ -20,10 +22,31 @@ namespace q85host
         return nullptr;
     }
 
+    std::unique_ptr<juce::AudioPluginInstance> createInstanceWithLayout (TrialContext& context, const juce::AudioChannelSet& layout,
+                                                                         double sampleRate, int blockSize)
+    {
+        auto instance = context.createInstance (sampleRate, blockSize);
+        if (instance == nullptr)
+            return nullptr;
+        if (layout != juce::AudioChannelSet::stereo()
+            && ! context.check (instance->setBusesLayout (q85test::mainBuses (layout)),
+                                "the plug-in refused " + layout.getDescription() + " in and out"))
+            return nullptr;
+        return instance;
+    }
+
     void prepare (juce::AudioPluginInstance& instance, double sampleRate, int blockSize)
     {
         instance.setRateAndBufferSizeDetails (sampleRate, blockSize);
         instance.prepareToPlay (sampleRate, blockSize);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (TrialContext& context, double sampleRate, int blockSize)
+    {
+        auto instance = context.createInstance (sampleRate, blockSize);
+        if (instance != nullptr)
+            prepare (*instance, sampleRate, blockSize);
+        return instance;
     }
 
     void processSilence (juce::AudioPluginInstance& instance, int numBlocks, int blockSize)

@@ -14,11 +14,33 @@ namespace q85host
     juce::AudioProcessorParameter* findParameterByName (juce::AudioPluginInstance& instance, Format format,
                                                         const juce::String& name);
 
+    /** A new instance with this layout in and out (stereo is where every instance starts);
+        null, with a failed check, when either cannot be had. */
+    std::unique_ptr<juce::AudioPluginInstance> createInstanceWithLayout (TrialContext& context, const juce::AudioChannelSet& layout,
+                                                                         double sampleRate, int blockSize);
+
     /** Prepares the instance for playback at this rate and largest block size. */
     void prepare (juce::AudioPluginInstance& instance, double sampleRate, int blockSize);
 
+    /** A new instance, prepared; null (with a failed check) when none could be made. */
+    std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (TrialContext& context, double sampleRate, int blockSize);
+
     /** Runs a number of silent blocks, e.g. to let parameter changes and latency reports through. */
     void processSilence (juce::AudioPluginInstance& instance, int numBlocks, int blockSize);
+
+    /** Runs the audio through the instance in place, block by block (the last one may be short). */
+    template <typename Sample>
+    void processInBlocks (juce::AudioPluginInstance& instance, juce::AudioBuffer<Sample>& audio, int blockSize)
+    {
+        juce::MidiBuffer midi;
+        for (int start = 0; start < audio.getNumSamples(); start += blockSize)
+        {
+            const auto length = juce::jmin (blockSize, audio.getNumSamples() - start);
+            juce::AudioBuffer<Sample> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, length);
+            midi.clear();
+            instance.processBlock (block, midi);
+        }
+    }
 
     /** The number of samples that are NaN or infinite. */
     template <typename Sample>

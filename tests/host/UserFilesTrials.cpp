@@ -14,10 +14,9 @@ namespace
         {
             // A host's whole round: scan, load, play, change a parameter, save and restore the
             // session, close.
-            auto instance = context.createInstance (48000.0, 512);
+            auto instance = createPreparedInstance (context, 48000.0, 512);
             if (instance == nullptr)
                 return;
-            prepare (*instance, 48000.0, 512);
             processSilence (*instance, 4, 512);
             if (auto* drive = findParameterByName (*instance, context.getFormat(), "Drive"))
                 drive->setValueNotifyingHost (0.5f);

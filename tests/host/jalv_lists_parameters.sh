@@ -5,12 +5,12 @@
 set -euo pipefail
 lv2_folder="$1"
 uri="$2"
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../support/jack_dummy_server.sh"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/q85-jalv-XXXXXX")"
 mkdir -p "$work/home" "$work/root"
 export HOME="$work/home" Q85TARV_ROOT="$work/root" LV2_PATH="$lv2_folder"
-# A server of our own, never one the user runs; no device reservation, no auto-started server.
-export JACK_DEFAULT_SERVER="q85-test-$$-$RANDOM" JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
+use_private_jack_server q85-test
 
 client="q85-tarv-test"
 jackd_pid=""
@@ -18,21 +18,11 @@ jalv_pid=""
 cleanup()
 {
     exec 3>&- 2>/dev/null || true
-    if [ -n "$jalv_pid" ]; then
-        kill "$jalv_pid" 2>/dev/null || true
-        wait "$jalv_pid" 2>/dev/null || true
-    fi
-    if [ -n "$jackd_pid" ]; then
-        kill "$jackd_pid" 2>/dev/null || true
-        for _ in $(seq 50); do kill -0 "$jackd_pid" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$jackd_pid" 2>/dev/null || true
-        wait "$jackd_pid" 2>/dev/null || true
-    fi
+    stop_process "$jalv_pid"
+    stop_process "$jackd_pid"
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() { echo "FAILED: $*"; exit 1; }
 
 # Not with a sanitizer build: jalv's atom buffers are only 4-byte aligned, and a plug-in built
 # with the undefined-behaviour sanitizer stops at the first misaligned event it parses, which is
@@ -44,12 +34,7 @@ fi
 # jalv may die before reading its commands; that shows in its output, not as a broken pipe here.
 trap "" PIPE
 
-jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-jackd_pid=$!
-if ! timeout 15 jack_wait --wait --timeout 10 >/dev/null 2>&1; then
-    cat "$work/jackd.log"
-    fail "jackd with the dummy backend did not come up"
-fi
+start_jack_dummy_server "$work/jackd.log"
 
 # jalv reads console commands from a pipe we hold open until the checks are done; closing it
 # ends jalv.

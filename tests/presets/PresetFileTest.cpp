@@ -286,14 +286,13 @@ TEST (PresetFileRead, TruncatedFilesNeverLoadHalfAPreset)
     writeBytes (file, full);
     ASSERT_TRUE (loadPresetFile (file, whole));
 
-    // Only the 0 byte at the end may go: the header's length still names the whole text.
-    const auto completeFrom = full.getSize() - 1;
-    for (size_t length = 0; length < full.getSize(); ++length)
+    // Only the whole file loads: without its final 0 byte it was cut too.
+    for (size_t length = 0; length <= full.getSize(); ++length)
     {
         writeBytes (file, juce::MemoryBlock (full.getData(), length));
         auto s = sentinelSnapshot();
         const bool loaded = loadPresetFile (file, s);
-        EXPECT_EQ (loaded, length >= completeFrom) << length;
+        EXPECT_EQ (loaded, length == full.getSize()) << length;
         if (loaded)
         {
             EXPECT_EQ (s.note, whole.note) << length;
@@ -329,8 +328,7 @@ TEST (PresetFileRead, EveryPrefixOfASavedPresetIsRefused)
             loaded.push_back (length);
     };
 
-    // Only the 0 byte at the end may go: the header's length still names the whole text.
-    for (size_t length = 0; length < full.getSize() - 1; ++length)
+    for (size_t length = 0; length < full.getSize(); ++length)
         tryBytes (juce::MemoryBlock (full.getData(), length), length);
     EXPECT_EQ (loaded, std::vector<size_t> {}) << "file prefixes (bytes) that loaded";
 
@@ -349,7 +347,7 @@ TEST (PresetFileRead, EveryPrefixOfASavedPresetIsRefused)
     EXPECT_EQ (loaded, std::vector<size_t> {}) << "texts cut before the header was written (text bytes) that loaded";
 
     PresetSnapshot back;
-    writeBytes (file, juce::MemoryBlock (full.getData(), full.getSize() - 1));
+    writeBytes (file, full);
     ASSERT_TRUE (loadPresetFile (file, back));
     EXPECT_EQ (back.values, s.values);
 }

@@ -1,6 +1,7 @@
 #include "presets/PresetFile.h"
 #include "presets/XmlGuard.h"
 #include "presets/PresetTestFiles.h"
+#include "support/XmlTreeDepth.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,7 @@ namespace
         return measureXmlDepth (block.getData(), block.getSize());
     }
 
-    int treeDepth (const juce::XmlElement& e)
-    {
-        int deepest = 0;
-        for (auto* child : e.getChildIterator())
-            if (! child->isTextElement())
-                deepest = juce::jmax (deepest, treeDepth (*child));
-        return 1 + deepest;
-    }
+    using q85test::xmlTreeDepth;
 
     juce::String utf8 (const char* text)
     {
@@ -97,7 +91,7 @@ TEST (XmlGuard, DeepFilesInEveryFormAreRefusedBeforeParsing)
         if (juce::String (form.name) != "non-ASCII")   // the parser's idea of a letter follows the locale
         {
             ASSERT_NE (tree, nullptr) << form.name << ": 64 with the root";
-            EXPECT_EQ (treeDepth (*tree), 64) << form.name;
+            EXPECT_EQ (xmlTreeDepth (*tree), 64) << form.name;
         }
     }
 }
@@ -238,11 +232,18 @@ TEST (XmlGuard, TellsAWholeDocumentFromOneCutShort)
         EXPECT_EQ (isWholeXmlDocument (text.toRawUTF8(), text.getNumBytesAsUTF8()), c.whole) << c.text;
     }
 
-    // The binary layout: the header's length must be there in full; the closing 0 byte may go.
+    // The binary layout: the text the header names and the 0 byte after it must all be there;
+    // what follows the 0 byte (a host's padding) is not looked at.
     const auto bytes = presettest::presetBytes ("<a><b/></a>");
     EXPECT_TRUE (isWholeXmlDocument (bytes.getData(), bytes.getSize()));
-    EXPECT_TRUE (isWholeXmlDocument (bytes.getData(), bytes.getSize() - 1));
+    EXPECT_FALSE (isWholeXmlDocument (bytes.getData(), bytes.getSize() - 1)) << "the text whole, its 0 byte missing";
     EXPECT_FALSE (isWholeXmlDocument (bytes.getData(), bytes.getSize() - 2));
+    auto padded = bytes;
+    padded.append ("\0\0<", 3);
+    EXPECT_TRUE (isWholeXmlDocument (padded.getData(), padded.getSize()));
+    auto unterminated = bytes;
+    static_cast<char*> (unterminated.getData())[bytes.getSize() - 1] = ' ';
+    EXPECT_FALSE (isWholeXmlDocument (unterminated.getData(), unterminated.getSize())) << "a blank where the 0 byte belongs";
     EXPECT_FALSE (isWholeXmlDocument (bytes.getData(), 8));
     EXPECT_FALSE (isWholeXmlDocument (nullptr, 0));
     const auto cut = presettest::presetBytes ("<a><b/></");
@@ -277,7 +278,7 @@ TEST (XmlGuard, NeverCountsLessThanTheParserNests)
         if (auto tree = juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize()))
         {
             ++parsed;
-            ASSERT_LE (treeDepth (*tree), depth) << text;
+            ASSERT_LE (xmlTreeDepth (*tree), depth) << text;
         }
     }
     EXPECT_GT (parsed, 100);

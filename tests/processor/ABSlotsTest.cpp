@@ -4,11 +4,7 @@ using namespace statetest;
 
 namespace
 {
-    struct BlankSlots : ::testing::Test
-    {
-        BlankSlots() { clearSlots (p); }
-        PluginProcessor p;
-    };
+    struct BlankSlots : ProcessorWithBlankSlots {};
 }
 
 TEST_F (BlankSlots, SwitchingToAnEmptySlotCopiesWithoutTouchingParametersThenSwitchingBackApplies)

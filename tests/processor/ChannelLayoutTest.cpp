@@ -1,6 +1,7 @@
 #include "processor/HostDescription.h"
 #include "processor/PluginProcessor.h"
 #include "support/AcceptedLayouts.h"
+#include "support/MainBuses.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,9 @@ namespace
 {
     using CT = juce::AudioChannelSet::ChannelType;
     using Set = juce::AudioChannelSet;
+    using q85test::mainBuses;
 
     Set channels (std::initializer_list<CT> types) { return Set::channelSetWithChannels (juce::Array<CT> (types)); }
-
-    juce::AudioProcessor::BusesLayout layoutOf (const Set& in, const Set& out)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (in);
-        layout.outputBuses.add (out);
-        return layout;
-    }
 
     // 16 channels of distinct non-LFE types, with the first one replaced by `first`.
     Set sixteenChannels (CT first)
@@ -49,10 +43,10 @@ TEST_P (ProcessorLayouts, AcceptsExactlyTheTableWithEqualInputAndOutput)
 {
     PluginProcessor processor;
     const auto& c = GetParam();
-    EXPECT_EQ (processor.isBusesLayoutSupported (layoutOf (c.set, c.set)), c.accepted) << c.label;
+    EXPECT_EQ (processor.isBusesLayoutSupported (mainBuses (c.set, c.set)), c.accepted) << c.label;
 
     if (c.accepted && c.set != Set::stereo())
-        EXPECT_FALSE (processor.isBusesLayoutSupported (layoutOf (Set::stereo(), c.set))) << c.label;
+        EXPECT_FALSE (processor.isBusesLayoutSupported (mainBuses (Set::stereo(), c.set))) << c.label;
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, ProcessorLayouts, testing::Values (
@@ -88,9 +82,9 @@ INSTANTIATE_TEST_SUITE_P (Table, ProcessorLayouts, testing::Values (
 TEST (ProcessorLayouts, RefusesUnequalInputAndOutput)
 {
     PluginProcessor processor;
-    EXPECT_FALSE (processor.isBusesLayoutSupported (layoutOf (Set::stereo(), Set::create5point1())));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (layoutOf (Set::create5point1(), Set::stereo())));
-    EXPECT_TRUE (processor.isBusesLayoutSupported (layoutOf (Set::create5point1(), Set::create5point1())));
+    EXPECT_FALSE (processor.isBusesLayoutSupported (mainBuses (Set::stereo(), Set::create5point1())));
+    EXPECT_FALSE (processor.isBusesLayoutSupported (mainBuses (Set::create5point1(), Set::stereo())));
+    EXPECT_TRUE (processor.isBusesLayoutSupported (mainBuses (Set::create5point1(), Set::create5point1())));
 }
 
 TEST (ChannelFormatLabel, NamesTheTableRowOrCountsTheChannels)
@@ -110,7 +104,7 @@ TEST (ChannelFormatLabel, NamesTheTableRowOrCountsTheChannels)
     for (const auto& c : cases)
     {
         AnyLayoutProcessor processor;
-        ASSERT_TRUE (processor.setBusesLayout (layoutOf (c.set, c.set))) << c.label;
+        ASSERT_TRUE (processor.setBusesLayout (mainBuses (c.set, c.set))) << c.label;
         EXPECT_EQ (processor.getChannelFormatLabel(), juce::String (c.label));
     }
 }
@@ -118,7 +112,7 @@ TEST (ChannelFormatLabel, NamesTheTableRowOrCountsTheChannels)
 TEST (ChannelFormatLabel, DashWithoutInputChannels)
 {
     AnyLayoutProcessor processor;
-    ASSERT_TRUE (processor.setBusesLayout (layoutOf (Set::disabled(), Set::stereo())));
+    ASSERT_TRUE (processor.setBusesLayout (mainBuses (Set::disabled(), Set::stereo())));
     EXPECT_EQ (processor.getChannelFormatLabel(), "-");
 }
 
@@ -140,7 +134,7 @@ TEST (LayoutFlags, FollowTheCurrentBusLayoutBeforeAnyPrepare)
     EXPECT_EQ (processor.getLayoutFlags(), (q85p::LayoutFlags { false, false, false })) << "the stereo buses of construction";
     for (const auto& c : cases)
     {
-        ASSERT_TRUE (processor.setBusesLayout (layoutOf (c.set, c.set))) << c.what;
+        ASSERT_TRUE (processor.setBusesLayout (mainBuses (c.set, c.set))) << c.what;
         const auto flags = processor.getLayoutFlags();
         EXPECT_EQ (flags.hasLfe, c.flags.hasLfe) << c.what;
         EXPECT_EQ (flags.moreThanFourChannels, c.flags.moreThanFourChannels) << c.what;
@@ -153,7 +147,7 @@ TEST (LayoutFlags, FollowTheCurrentBusLayoutBeforeAnyPrepare)
 
     // A layout that names no channels has neither LFE nor height channels.
     AnyLayoutProcessor unnamed;
-    ASSERT_TRUE (unnamed.setBusesLayout (layoutOf (Set::discreteChannels (6), Set::discreteChannels (6))));
+    ASSERT_TRUE (unnamed.setBusesLayout (mainBuses (Set::discreteChannels (6), Set::discreteChannels (6))));
     EXPECT_EQ (unnamed.getLayoutFlags(), (q85p::LayoutFlags { false, true, false }));
 }
 

@@ -6,6 +6,7 @@
 
 #include "StateTestSupport.h"
 #include "support/ManualClock.h"
+#include "support/RenderingThread.h"
 
 #include <thread>
 
@@ -15,22 +16,16 @@ TEST (ConcurrentStateWhileRendering, AHostThreadSavesAndRestoresWhileTheAudioThr
 {
     q85test::ManualClock clock;
     auto p = preparedProcessor (juce::AudioChannelSet::stereo(), 48000.0, 128);
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
     OutputWatch watch;
-
-    std::thread audio ([&] {
-        const auto input = noise (2, 128, 0.9);
-        juce::AudioBuffer<double> block (2, 128);
-        juce::MidiBuffer midi;
-        while (running.load() || blocks.load() < 200)
-        {
-            block.makeCopyOf (input, true);
-            p->processBlock (block, midi);
-            watch.look (block);
-            clock.advanceMilliseconds (128.0 / 48.0);
-            blocks.fetch_add (1);
-        }
+    const auto input = noise (2, 128, 0.9);
+    juce::AudioBuffer<double> block (2, 128);
+    juce::MidiBuffer midi;
+    q85test::RenderingThread audio (200, [&] (int)
+    {
+        block.makeCopyOf (input, true);
+        p->processBlock (block, midi);
+        watch.look (block);
+        clock.advanceMilliseconds (128.0 / 48.0);
     });
 
     // Two states apart in every value the audio path reads.
@@ -69,8 +64,7 @@ TEST (ConcurrentStateWhileRendering, AHostThreadSavesAndRestoresWhileTheAudioThr
         std::this_thread::yield();
     }
     host.join();
-    running = false;
-    audio.join();
+    audio.stop();
     p->slotSeeder.handleUpdateNowIfNeeded();
     juce::ignoreUnused (sink);
 

@@ -209,8 +209,9 @@ TEST (HostState, RefusedChunksChangeNothing)
     EXPECT_TRUE (Snapshot (p) == before);
 }
 
-// A chunk cut short anywhere (a host that stored or handed back too few bytes) is refused as a
-// whole, and so is a whole chunk whose text was cut before its header was written. The parser
+// A chunk cut short anywhere (a host that stored or handed back too few bytes), down to one that
+// lacks only its final 0 byte, is refused as a whole, and so is a whole chunk whose text was cut
+// before its header was written. The parser
 // would otherwise hand back what it had read: cut inside the root's start tag, every parameter
 // goes back to its default and the loaded preset is forgotten; cut inside the last closing
 // tags, the baseline is lost.
@@ -240,7 +241,6 @@ TEST (HostState, EveryPrefixOfASavedChunkIsRefused)
     auto p = fresh();
     const Snapshot before (*p);
 
-    // Only the 0 byte at the end may go: the header's length still names the whole text.
     std::vector<size_t> changedBy;
     auto tryChunk = [&] (const juce::MemoryBlock& block, size_t length)
     {
@@ -251,9 +251,9 @@ TEST (HostState, EveryPrefixOfASavedChunkIsRefused)
             p = fresh();
         }
     };
-    for (size_t length = 1; length < chunk.getSize() - 1; ++length)
+    for (size_t length = 0; length < chunk.getSize(); ++length)
         tryChunk (chunk, length);
-    EXPECT_EQ (changedBy, std::vector<size_t> {}) << changedBy.size() << " of " << chunk.getSize() - 2 << " chunk prefixes changed the state (their lengths above)";
+    EXPECT_EQ (changedBy, std::vector<size_t> {}) << changedBy.size() << " of " << chunk.getSize() << " chunk prefixes changed the state (their lengths above)";
 
     changedBy.clear();
     for (size_t length = 0; length < text.size(); ++length)
@@ -263,7 +263,7 @@ TEST (HostState, EveryPrefixOfASavedChunkIsRefused)
     }
     EXPECT_EQ (changedBy, std::vector<size_t> {}) << changedBy.size() << " of " << text.size() << " texts cut before the header was written changed the state";
 
-    p->setStateInformation (chunk.getData(), (int) chunk.getSize() - 1);
+    restore (*p, chunk);
     EXPECT_EQ (p->getPublishedBaseline(), baseline);
     EXPECT_EQ (p->getLoadedPresetName(), "Warm Glue");
 }

@@ -60,8 +60,7 @@ namespace
     {
         PluginProcessor p;
         set (p, id, current);
-        auto& parameter = param (p, id);
-        return parameter.convertFrom0to1 (parameter.getValueForText (text));
+        return valueForText (p, id, text);
     }
 
     struct Restored

@@ -1,27 +1,14 @@
 #include "shared/ParameterIds.h"
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorParameters.h"
 
 #include <gtest/gtest.h>
 
 namespace ids = q85p::ids;
 
-namespace
-{
-    juce::RangedAudioParameter& parameter (PluginProcessor& p, const char* id)
-    {
-        auto* param = p.valueTreeState.getParameter (id);
-        if (param == nullptr)
-            throw std::runtime_error (std::string ("no parameter ") + id);
-        return *param;
-    }
-
-    // The plain value a typed text gives, as the host would apply it (clamped and snapped).
-    float typed (PluginProcessor& p, const char* id, const juce::String& text)
-    {
-        auto& param = parameter (p, id);
-        return param.convertFrom0to1 (param.getValueForText (text));
-    }
-}
+using q85test::parameter;
+using q85test::set;
+using q85test::valueForText;
 
 TEST (ParameterLayout, SixParametersInOrderWithTheirRanges)
 {
@@ -108,22 +95,20 @@ TEST (ParameterText, TypedTextBecomesAValue)
     };
 
     for (const auto& c : cases)
-        EXPECT_NEAR (typed (p, c.id, c.text), c.value, 1e-5f) << c.id << " '" << c.text << "'";
+        EXPECT_NEAR (valueForText (p, c.id, c.text), c.value, 1e-5f) << c.id << " '" << c.text << "'";
 }
 
 TEST (ParameterText, BlankOrNonFiniteTextKeepsTheCurrentValue)
 {
     PluginProcessor p;
-    auto& drive = parameter (p, ids::drive);
-    drive.setValueNotifyingHost (drive.convertTo0to1 (7.0f));
+    set (p, ids::drive, 7.0f);
     ASSERT_FLOAT_EQ (p.rawDrive.load(), 7.0f);
 
     for (const auto* text : { "", "   ", "\t", "nan", "inf", "-inf", "1e400" })
-        EXPECT_NEAR (typed (p, ids::drive, text), 7.0f, 1e-5f) << "'" << text << "'";
+        EXPECT_NEAR (valueForText (p, ids::drive, text), 7.0f, 1e-5f) << "'" << text << "'";
 
-    auto& trim = parameter (p, ids::trim);
-    trim.setValueNotifyingHost (trim.convertTo0to1 (4.0f));
-    EXPECT_NEAR (typed (p, ids::trim, "  "), 4.0f, 1e-5f);
+    set (p, ids::trim, 4.0f);
+    EXPECT_NEAR (valueForText (p, ids::trim, "  "), 4.0f, 1e-5f);
 }
 
 TEST (ParameterText, TrimOfZeroIsNeverNegativeZero)
@@ -136,17 +121,11 @@ TEST (ParameterText, TrimOfZeroIsNeverNegativeZero)
 TEST (ParameterListener, RawValuesFollowTheParameters)
 {
     PluginProcessor p;
-    auto set = [&] (const char* id, float plain)
-    {
-        auto& param = parameter (p, id);
-        param.setValueNotifyingHost (param.convertTo0to1 (plain));
-    };
-
-    set (ids::drive, 12.0f);
-    set (ids::flavor, 2.0f);
-    set (ids::trim, 3.5f);
-    set (ids::bypass, 1.0f);
-    set (ids::match, 1.0f);
+    set (p, ids::drive, 12.0f);
+    set (p, ids::flavor, 2.0f);
+    set (p, ids::trim, 3.5f);
+    set (p, ids::bypass, 1.0f);
+    set (p, ids::match, 1.0f);
 
     EXPECT_FLOAT_EQ (p.rawDrive.load(), 12.0f);
     EXPECT_FLOAT_EQ (p.rawFlavor.load(), 2.0f);

@@ -27,10 +27,8 @@ namespace
         ::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, 0);
     }
 
-    struct Session : ::testing::Test
+    struct Session : ProcessorWithBlankSlots
     {
-        Session() { clearSlots (p); }
-
         /** A preset in the bank with DRIVE at this value, written as the browser writes one. */
         juce::File writePreset (const juce::String& relativePath, float drive, juce::int64 timeMs = 1'600'000'000'000)
         {
@@ -44,7 +42,6 @@ namespace
             return file;
         }
 
-        PluginProcessor p;
         PresetSession& session = p.session;
     };
 }

@@ -7,11 +7,7 @@ using namespace statetest;
 
 namespace
 {
-    struct Snapshots : ::testing::Test
-    {
-        Snapshots() { clearSlots (p); }
-        PluginProcessor p;
-    };
+    struct Snapshots : ProcessorWithBlankSlots {};
 }
 
 TEST_F (Snapshots, CaptureHoldsTheSoundParametersInIdOrderAndTheSessionValues)

@@ -6,17 +6,9 @@
 #include "support/AcceptedLayouts.h"
 #include "support/AllocationGuard.h"
 #include "support/ManualClock.h"
+#include "support/ScriptedPlayHead.h"
 
 using namespace statetest;
-
-namespace
-{
-    struct PlayHead : juce::AudioPlayHead
-    {
-        juce::AudioPlayHead::PositionInfo info;
-        juce::Optional<PositionInfo> getPosition() const override { return info; }
-    };
-}
 
 TEST (ProcessorRealTimeSafety, TheRenderEntriesAllocateNothing)
 {
@@ -31,8 +23,8 @@ TEST (ProcessorRealTimeSafety, TheRenderEntriesAllocateNothing)
         EXPECT_STREQ (q85p::findLayoutLabel (layout), label);
 
         auto p = preparedProcessor (layout, 48000.0, 256);
-        PlayHead head;
-        head.info.setIsPlaying (true);
+        q85test::ScriptedPlayHead head;
+        head.setPlaying (true);
         p->setPlayHead (&head);
 
         const int channels = layout.size();
@@ -45,7 +37,7 @@ TEST (ProcessorRealTimeSafety, TheRenderEntriesAllocateNothing)
             if (block == 8) p->reset();
             if (block == 9) p->setNonRealtime (true);
             const int size = block % 3 == 0 ? 256 : 100 + block;
-            head.info.setTimeInSamples (block * 256);
+            head.setTimeInSamples (block * 256);
             clock.advanceMilliseconds (size / 48.0);
 
             auto doubles = noise (channels, size, 0.9, block);

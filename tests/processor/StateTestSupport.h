@@ -5,48 +5,31 @@
 #include "shared/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
+#include "support/MainBuses.h"
 #include "support/OutputWatch.h"
+#include "support/ProcessorParameters.h"
 #include "support/TestNoise.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace statetest
 {
     namespace ids = q85p::ids;
 
-    inline juce::RangedAudioParameter& param (PluginProcessor& p, const char* id)
-    {
-        auto* found = p.valueTreeState.getParameter (id);
-        if (found == nullptr)
-            throw std::runtime_error (std::string ("no parameter ") + id);
-        return *found;
-    }
-
-    inline float get (PluginProcessor& p, const char* id)
-    {
-        auto& prm = param (p, id);
-        return prm.convertFrom0to1 (prm.getValue());
-    }
-
-    inline void set (PluginProcessor& p, const char* id, float plain)
-    {
-        auto& prm = param (p, id);
-        prm.setValueNotifyingHost (prm.convertTo0to1 (plain));
-    }
+    using q85test::get;
+    using q85test::parameter;
+    using q85test::set;
+    using q85test::valueForText;
 
     /** A processor on the layout (in and out), prepared as a host prepares it. */
     inline std::unique_ptr<PluginProcessor> preparedProcessor (const juce::AudioChannelSet& layout = juce::AudioChannelSet::stereo(),
                                                                double rate = 48000.0, int blockSize = 512)
     {
         auto p = std::make_unique<PluginProcessor>();
-        juce::AudioProcessor::BusesLayout buses;
-        buses.inputBuses.add (layout);
-        buses.outputBuses.add (layout);
-        EXPECT_TRUE (p->setBusesLayout (buses)) << layout.getDescription();
+        EXPECT_TRUE (p->setBusesLayout (q85test::mainBuses (layout))) << layout.getDescription();
         p->setRateAndBufferSizeDetails (rate, blockSize);
         p->prepareToPlay (rate, blockSize);
         return p;
@@ -69,6 +52,13 @@ namespace statetest
         }
         s.active = 0;
     }
+
+    /** A test of a new processor whose A/B slots are blank, whatever the Default did. */
+    struct ProcessorWithBlankSlots : ::testing::Test
+    {
+        ProcessorWithBlankSlots() { clearSlots (p); }
+        PluginProcessor p;
+    };
 
     /** Counts what the host hears: value changes and gesture starts. */
     struct HostEars : juce::AudioProcessorListener

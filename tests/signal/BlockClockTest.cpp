@@ -166,8 +166,7 @@ TEST_F (BlockClock, OfflineTransportJumpsResetFromSilence)
     juce::AudioBuffer<double> audio (2, n);
     juce::int64 position = 0;
     auto step = [&] (juce::int64 at, bool playing) {
-        head.info.setTimeInSamples (at);
-        head.info.setIsPlaying (playing);
+        head.moveTo (at, playing);
         audio = noise (2, n, 0.5, (int) at + 1);
         p->process (audio);
         // A reset in this block started a fade from silence that has run just this block.
@@ -216,8 +215,7 @@ TEST_F (BlockClock, RealTimeRenderingIgnoresTheTimeline)
     juce::AudioBuffer<double> audio (2, n);
     for (juce::int64 at : { 0, 64, 128, 192, 100000, 64, 128 })
     {
-        head.info.setTimeInSamples (at);
-        head.info.setIsPlaying (true);
+        head.moveTo (at, true);
         audio = noise (2, n, 0.5);
         p->process (audio);
         clock.advanceMilliseconds (64.0 / 48.0);
@@ -244,8 +242,7 @@ TEST_F (BlockClock, CutBlocksAtAHeldOrSteadyPositionNeverReset)
         int silentStarts = 0;
         for (int block = 0; block < 20; ++block)
         {
-            head.info.setTimeInSamples (position);
-            head.info.setIsPlaying (playing);
+            head.moveTo (position, playing);
             set (*p, ids::drive, block % 2 == 0 ? 4.0f : 12.0f);   // a glide in every block
             auto audio = noise (2, 4 * prepared, 0.5, block + 1);   // four chunks
             p->process (audio);

@@ -5,6 +5,7 @@
 
 #include "SignalPathRig.h"
 #include "support/ManualClock.h"
+#include "support/RenderingThread.h"
 
 #include <thread>
 
@@ -14,31 +15,25 @@ TEST (ConcurrentSignalPath, ControlThreadsAndAReaderRunWhileTheAudioThreadRender
 {
     q85test::ManualClock clock;
     auto p = makeRig (juce::AudioChannelSet::create5point1(), 48000.0, 256);
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
     OutputWatch watch;
-
-    std::thread audio ([&] {
-        const auto input = noise (6, 256, 0.5);
-        juce::AudioBuffer<double> buffer (6, 256);
-        juce::AudioBuffer<float> floats (6, 256);
-        while (running.load() || blocks.load() < 200)
+    const auto input = noise (6, 256, 0.5);
+    juce::AudioBuffer<double> buffer (6, 256);
+    juce::AudioBuffer<float> floats (6, 256);
+    q85test::RenderingThread audio (200, [&] (int block)
+    {
+        if (block % 2 == 0)
         {
-            if (blocks.load() % 2 == 0)
-            {
-                buffer.makeCopyOf (input, true);
-                p->process (buffer);
-                watch.look (buffer);
-            }
-            else
-            {
-                floats.makeCopyOf (input, true);
-                p->process (floats);
-                watch.look (floats);
-            }
-            clock.advanceMilliseconds (256.0 / 48.0);
-            blocks.fetch_add (1);
+            buffer.makeCopyOf (input, true);
+            p->process (buffer);
+            watch.look (buffer);
         }
+        else
+        {
+            floats.makeCopyOf (input, true);
+            p->process (floats);
+            watch.look (floats);
+        }
+        clock.advanceMilliseconds (256.0 / 48.0);
     });
 
     std::thread control ([&] {
@@ -70,8 +65,7 @@ TEST (ConcurrentSignalPath, ControlThreadsAndAReaderRunWhileTheAudioThreadRender
 
     control.join();
     reader.join();
-    running = false;
-    audio.join();
+    audio.stop();
     juce::ignoreUnused (sink);
     EXPECT_EQ (watch.nonFinite, 0);
     EXPECT_EQ (watch.overCeiling, 0);

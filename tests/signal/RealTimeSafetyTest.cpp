@@ -55,7 +55,7 @@ TEST_F (RealTimeSafety, NoBlockOfAnyLayoutAllocates)
 
         auto p = makeRig (layout, 48000.0, 512, [] (Rig& q) { set (q, ids::drive, 6.0f); });
         ScriptedPlayHead head;
-        head.info.setIsPlaying (true);
+        head.setPlaying (true);
         p->context.playHead = &head;
 
         const int channels = layout.size();
@@ -81,8 +81,8 @@ TEST_F (RealTimeSafety, NoBlockOfAnyLayoutAllocates)
             [&] { clock.advanceMilliseconds (200.0); },                   // a late block
             [&] { p->context.nonRealtime = true; },                             // the first offline block
             [&] { position += 48000; },                                    // a timeline jump
-            [&] { head.info.setIsPlaying (false); },
-            [&] { head.info.setIsPlaying (true); set (*p, ids::match, 0.0f); },
+            [&] { head.setPlaying (false); },
+            [&] { head.setPlaying (true); set (*p, ids::match, 0.0f); },
             [&] { p->context.nonRealtime = false; set (*p, ids::trim, 30.0f); },
         };
 
@@ -92,7 +92,7 @@ TEST_F (RealTimeSafety, NoBlockOfAnyLayoutAllocates)
             {
                 event();
                 const int size = std::vector<int> { 512, 100, 1, 1500, 32, 7 }[(size_t) (index++ % 6)];
-                head.info.setTimeInSamples (position);
+                head.setTimeInSamples (position);
                 position += size;
                 clock.advanceMilliseconds (size / 48.0);
 

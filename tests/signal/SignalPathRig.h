@@ -9,6 +9,7 @@
 #include "support/AcceptedLayouts.h"
 
 #include "support/OutputWatch.h"
+#include "support/ScriptedPlayHead.h"
 #include "support/TestNoise.h"
 
 #include <gtest/gtest.h>
@@ -175,18 +176,6 @@ namespace signaltest
         return true;
     }
 
-    /** A play head that reports what the test says. */
-    struct ScriptedPlayHead : juce::AudioPlayHead
-    {
-        bool hasPosition = true;
-        juce::AudioPlayHead::PositionInfo info;
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            if (! hasPosition)
-                return {};
-            return info;
-        }
-    };
-
+    using q85test::ScriptedPlayHead;
     using q85test::sixteenWithTwoLfe;
 }

@@ -484,7 +484,7 @@ TEST_F (SignalPath, MetersIdleWhileStoppedAndSilentAndRestartKeepingMatch)
 {
     auto p = makeRig (juce::AudioChannelSet::stereo(), 48000.0, 480, [] (Rig& q) { set (q, ids::trim, 6.0f); });
     ScriptedPlayHead head;
-    head.info.setIsPlaying (true);
+    head.setPlaying (true);
     p->context.playHead = &head;
 
     auto loud = sine (2, 48000 * 4, 0.1, 1000.0 / 48000.0);
@@ -494,7 +494,7 @@ TEST_F (SignalPath, MetersIdleWhileStoppedAndSilentAndRestartKeepingMatch)
     const float dry = p->path.meters.match.dryDb.load();
     ASSERT_LT (dry, -5.0f);
 
-    head.info.setIsPlaying (false);
+    head.setPlaying (false);
     juce::AudioBuffer<double> quiet (2, 4800);
     quiet.clear();
     quiet.setSample (0, 100, 5.0e-6);
@@ -508,7 +508,7 @@ TEST_F (SignalPath, MetersIdleWhileStoppedAndSilentAndRestartKeepingMatch)
     EXPECT_EQ (p->path.meters.shortTermInput(), -100.0f) << "restarted: no 3 s of loudness yet";
     EXPECT_EQ (p->path.meters.match.dryDb.load(), dry);
 
-    head.info.setIsPlaying (true);
+    head.setPlaying (true);
     render (*p, loud, { 480 });
     ASSERT_GT (p->path.meters.shortTermInput(), -100.0f);
     p->path.requestMeterReset();

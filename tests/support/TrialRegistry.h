@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <exception>
+#include <string>
 #include <vector>
 
 // The list of trials of a test host program (the host trials, the validation trials): each
@@ -38,4 +40,22 @@ namespace q85test
             }
         };
     };
+
+    /** Runs a trial in its context; an exception it lets out is one of its failures. */
+    template <typename Trial, typename Context>
+    void runTrial (const Trial& trial, Context& context)
+    {
+        try
+        {
+            trial.run (context);
+        }
+        catch (const std::exception& e)
+        {
+            context.fail (std::string ("threw ") + e.what());
+        }
+        catch (...)
+        {
+            context.fail ("threw an unknown exception");
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "AllocationWatch.h"
 #include "tests/host/PluginUnderTest.h"
 #include "tests/host/TrialSupport.h"
+#include "tests/support/MainBuses.h"
 
 namespace q85validate
 {
@@ -50,10 +51,7 @@ namespace q85validate
 
     bool HostedInstance::setLayout (const juce::AudioChannelSet& layout)
     {
-        juce::AudioProcessor::BusesLayout buses;
-        buses.inputBuses.add (layout);
-        buses.outputBuses.add (layout);
-        const bool accepted = instance->setBusesLayout (buses);
+        const bool accepted = instance->setBusesLayout (q85test::mainBuses (layout));
         updateChannels();
         return accepted;
     }

@@ -3,6 +3,7 @@
 // layouts outside that table are refused and leave the instance as it was. The LV2 bundle
 // declares fixed stereo ports, so its host can offer nothing else.
 
+#include "tests/support/MainBuses.h"
 #include "RenderPrograms.h"
 
 namespace q85validate
@@ -68,10 +69,7 @@ namespace
 
     juce::AudioProcessor::BusesLayout busesOf (const NamedLayout& layout)
     {
-        juce::AudioProcessor::BusesLayout buses;
-        buses.inputBuses.add (layout.input);
-        buses.outputBuses.add (layout.output);
-        return buses;
+        return q85test::mainBuses (layout.input, layout.output);
     }
 
     void supported (TrialContext& context)

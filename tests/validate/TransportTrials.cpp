@@ -4,8 +4,8 @@
 // nothing may reset, they are not.
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScriptedPlayHead.h"
 #include "RenderPrograms.h"
-#include "ScriptedPlayHead.h"
 
 #include <cstring>
 #include <thread>
@@ -14,6 +14,8 @@ namespace q85validate
 {
 namespace
 {
+    using q85test::ScriptedPlayHead;
+
     constexpr double rate = 48000.0;
     constexpr int blockSize = 480;
 

@@ -7,6 +7,7 @@
 #include "AllocationWatch.h"
 #include "DisabledTrials.h"
 #include "ValidationTrial.h"
+#include "tests/host/CommandLine.h"
 #include "tests/host/PluginUnderTest.h"
 #include "tests/host/Sandbox.h"
 #include "tests/support/CrashReporter.h"
@@ -37,11 +38,9 @@ namespace
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    const q85host::CommandLine args (argc, argv);
 
-    if (args.contains ("--list"))
+    if (args.has ("--list"))
     {
         for (const auto format : { q85host::Format::vst3, q85host::Format::lv2 })
             for (const auto& trial : q85validate::trialRegistry())
@@ -51,18 +50,12 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    auto optionValue = [&args] (const char* option)
-    {
-        const auto index = args.indexOf (option);
-        return index >= 0 && index + 1 < args.size() ? args[index + 1] : juce::String();
-    };
-
-    const auto format = q85host::formatFromKey (optionValue ("--format"));
-    const auto bundlePath = optionValue ("--plugin");
-    const auto seedText = optionValue ("--seed");
+    const auto format = q85host::formatFromKey (args.valueOf ("--format"));
+    const auto bundlePath = args.valueOf ("--plugin");
+    const auto seedText = args.valueOf ("--seed");
     const auto seed = seedText.isNotEmpty() ? (std::uint32_t) seedText.getLargeIntValue() : defaultSeed;
-    const bool quick = args.contains ("--quick");
-    const bool verbose = args.contains ("--verbose");
+    const bool quick = args.has ("--quick");
+    const bool verbose = args.has ("--verbose");
     if (! format || ! juce::File::isAbsolutePath (bundlePath))
     {
         printUsage();
@@ -70,7 +63,7 @@ int main (int argc, char** argv)
     }
 
     std::vector<const q85validate::Trial*> trials;
-    const auto selection = optionValue ("--trial");
+    const auto selection = args.valueOf ("--trial");
     for (const auto& trial : q85validate::trialRegistry())
     {
         if (! trial.appliesTo (*format))
@@ -137,18 +130,7 @@ int main (int argc, char** argv)
         q85test::setCrashStage (label.toRawUTF8());
         q85validate::TrialContext context (plugin, trialSeed (seed, trial->name), quick);
         const auto trialStart = std::chrono::steady_clock::now();
-        try
-        {
-            trial->run (context);
-        }
-        catch (const std::exception& e)
-        {
-            context.fail (juce::String ("threw ") + e.what());
-        }
-        catch (...)
-        {
-            context.fail ("threw an unknown exception");
-        }
+        q85test::runTrial (*trial, context);
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - trialStart).count();
 
         const auto failures = context.getNumFailures();
