@@ -131,14 +131,18 @@ namespace q85p
         kernelsLoaded = true;
     }
 
-    void Oversampler::prepare (double sampleRate, int newBlockSize, int channels)
+    void Oversampler::prepare (double sampleRate, int newBlockSize, int channels, Use use)
     {
         channelCount = juce::jmax (1, channels);
         blockSize = juce::jmax (1, newBlockSize);
         oversampledRate = factor * sampleRate;
         for (auto& stage : stages)
             stage.prepare (channelCount);
-        buffer8x.setSize (channelCount, factor * blockSize);
+        separateSteps = use == Use::separateSteps;
+        if (separateSteps)
+            buffer8x.setSize (channelCount, factor * blockSize);
+        else
+            buffer8x.setSize (0, 0);   // and its memory released
         buffer8x.clear();
         tileScratch.assign ((size_t) (15 * tileSamples * 8), 0.0);
         latency = oversamplingLatency();
@@ -154,6 +158,8 @@ namespace q85p
 
     int Oversampler::upsample (const juce::AudioBuffer<double>& input, int n) noexcept
     {
+        if (! separateSteps)
+            return 0;
         n = juce::jlimit (0, blockSize, n);
         const int n8 = factor * n;
         if (! kernelsLoaded)
@@ -201,6 +207,8 @@ namespace q85p
 
     void Oversampler::downsample (juce::AudioBuffer<double>& output, int n) noexcept
     {
+        if (! separateSteps)
+            return;
         n = juce::jlimit (0, blockSize, n);
         const int channels = juce::jmin (channelCount, output.getNumChannels());
         if (! kernelsLoaded)
