@@ -30,6 +30,16 @@ namespace q85p::simd::HWY_NAMESPACE
         }
     }
 
+    // The same pointer, but the compiler cannot tell: what is read through it inside a loop is
+    // read there, not hoisted out of the loop into broadcast registers that then spill to the
+    // stack and come back as one load per multiply-add.
+    template <typename T>
+    HWY_INLINE const T* keptInMemory (const T* p)
+    {
+        asm volatile ("" : "+r" (p));
+        return p;
+    }
+
 #if HWY_TARGET != HWY_SCALAR   // (its vectors are one lane: never wider than a group)
     // Where a group is narrower than the widest vector, the kernels compute several
     // consecutive outputs in one vector: a load of the ring at row r then holds row r of
@@ -152,36 +162,42 @@ namespace q85p::simd::HWY_NAMESPACE
             if constexpr (Taps > 0 && Width == widest && widest >= 8)
             {
                 // Four input samples at a time where there are registers for their sixteen
-                // chains: every history row loaded serves all four, sample s + 3 - q taking
-                // row r as tap pair m = r - q.
+                // chains: sample s + 3 - q takes row r as tap pair m = r - q. Pair by pair, the
+                // four rows a pair meets stay in registers (a window moving one row per pair),
+                // so that every coefficient and every row is loaded once per pass; each chain
+                // still takes its taps in the same order.
                 constexpr int tapHalf = (Taps - 1) / 2;
                 for (; s + 3 < inSamples; s += 4)
                 {
                     for (int q = 0; q < 4; ++q)
                         pushRow<Width> (d, ring, position, rows, in + (s + q) * Width);
                     const double* h = ring + position * Width;
-                        hn::Vec<decltype (d)> e[4][2], o[4][2];
+                    const double* HWY_RESTRICT cPass = keptInMemory (c);
+                    hn::Vec<decltype (d)> e[4][2], o[4][2], x[4];
                     for (int q = 0; q < 4; ++q)
                         e[q][0] = e[q][1] = o[q][0] = o[q][1] = hn::Zero (d);
+                    for (int r = 0; r < 3; ++r)
+                        x[r] = hn::LoadU (d, h + r * Width);
                     Q85_UNROLL_TAPS
-                    for (int r = 0; r <= tapHalf + 3; ++r)
+                    for (int m = 0; m <= tapHalf; ++m)
                     {
-                        const auto x = hn::LoadU (d, h + r * Width);
-                        Q85_UNROLL_TAPS
-                        for (int q = 0; q < 4; ++q)
+                        x[(m + 3) & 3] = hn::LoadU (d, h + (m + 3) * Width);
+                        if (m < tapHalf)
                         {
-                            const int m = r - q;
-                            if (m < 0 || m > tapHalf)
-                                continue;
-                            if (m < tapHalf)
+                            const auto ce = hn::Set (d, cPass[2 * m]), co = hn::Set (d, cPass[2 * m + 1]);
+                            Q85_UNROLL_TAPS
+                            for (int q = 0; q < 4; ++q)
                             {
-                                e[q][m & 1] = hn::MulAdd (x, hn::Set (d, c[2 * m]), e[q][m & 1]);
-                                o[q][m & 1] = hn::MulAdd (x, hn::Set (d, c[2 * m + 1]), o[q][m & 1]);
+                                e[q][m & 1] = hn::MulAdd (x[(m + q) & 3], ce, e[q][m & 1]);
+                                o[q][m & 1] = hn::MulAdd (x[(m + q) & 3], co, o[q][m & 1]);
                             }
-                            else if ((Taps & 1) != 0)
-                            {
-                                e[q][m & 1] = hn::MulAdd (x, hn::Set (d, c[Taps - 1]), e[q][m & 1]);
-                            }
+                        }
+                        else if ((Taps & 1) != 0)
+                        {
+                            const auto cl = hn::Set (d, cPass[Taps - 1]);
+                            Q85_UNROLL_TAPS
+                            for (int q = 0; q < 4; ++q)
+                                e[q][m & 1] = hn::MulAdd (x[(m + q) & 3], cl, e[q][m & 1]);
                         }
                     }
                     for (int q = 0; q < 4; ++q)
@@ -354,31 +370,40 @@ namespace q85p::simd::HWY_NAMESPACE
             if constexpr (Taps > 0 && Width == widest && widest >= 8)
             {
                 // Four outputs at a time where there are registers for their sixteen chains:
-                // output k + 3 - q takes row r as i = r - q.
+                // output k + 3 - q takes row r as i = r - q. Tap pair by tap pair, the four rows
+                // of each ring a pair meets stay in registers (a window moving one row per pair),
+                // so that every coefficient and every row is loaded once per pass, not once per
+                // output; each chain still takes its taps in the same order.
                 for (; k + 3 < pairs; k += 4)
                 {
                     for (int q = 0; q < 4; ++q)
                         push (k + q);
                     const double* odd = oddRing + position * Width;
                     const double* even = evenRing + position * Width;
-                        hn::Vec<decltype (d)> a[4][4];
+                    const double* HWY_RESTRICT cPass = keptInMemory (c);
+                    hn::Vec<decltype (d)> a[4][4], xo[4], xe[4];
                     for (int q = 0; q < 4; ++q)
                         a[q][0] = a[q][1] = a[q][2] = a[q][3] = hn::Zero (d);
-                    Q85_UNROLL_TAPS
-                    for (int r = 0; 2 * (r - 3) < Taps; ++r)
+                    for (int r = 0; r < 3; ++r)
                     {
-                        const auto xo = hn::LoadU (d, odd + r * Width);
-                        const auto xe = hn::LoadU (d, even + r * Width);
+                        xo[r] = hn::LoadU (d, odd + r * Width);
+                        xe[r] = hn::LoadU (d, even + r * Width);
+                    }
+                    Q85_UNROLL_TAPS
+                    for (int i = 0; 2 * i < Taps; ++i)
+                    {
+                        xo[(i + 3) & 3] = hn::LoadU (d, odd + (i + 3) * Width);
+                        xe[(i + 3) & 3] = hn::LoadU (d, even + (i + 3) * Width);
+                        const auto co = hn::Set (d, cPass[2 * i]);
                         Q85_UNROLL_TAPS
                         for (int q = 0; q < 4; ++q)
+                            a[q][(i & 1) * 2] = hn::MulAdd (xo[(i + q) & 3], co, a[q][(i & 1) * 2]);
+                        if (2 * i + 1 < Taps)
                         {
-                            const int i = r - q;
-                            if (i < 0)
-                                continue;
-                            if (2 * i < Taps)
-                                a[q][(i & 1) * 2] = hn::MulAdd (xo, hn::Set (d, c[2 * i]), a[q][(i & 1) * 2]);
-                            if (2 * i + 1 < Taps)
-                                a[q][(i & 1) * 2 + 1] = hn::MulAdd (xe, hn::Set (d, c[2 * i + 1]), a[q][(i & 1) * 2 + 1]);
+                            const auto ce = hn::Set (d, cPass[2 * i + 1]);
+                            Q85_UNROLL_TAPS
+                            for (int q = 0; q < 4; ++q)
+                                a[q][(i & 1) * 2 + 1] = hn::MulAdd (xe[(i + q) & 3], ce, a[q][(i & 1) * 2 + 1]);
                         }
                     }
                     for (int q = 0; q < 4; ++q)
