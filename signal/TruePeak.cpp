@@ -155,12 +155,61 @@ namespace q85p
             return _mm512_castsi512_pd (_mm512_and_epi64 (_mm512_castpd_si512 (q), _mm512_set1_epi64 (0x7fffffffffffffff)));
         }
 
-        /** peakOverWide with AVX-512, eight outputs per pass: each output is computed as there. */
+        /** peakOverWide with AVX-512, eight outputs per vector: each output is computed as there.
+            Two vectors share a pass where they can, so that each coefficient is broadcast once
+            for sixteen outputs: with one vector per pass the broadcasts outnumber the loads of
+            samples and set the pace. */
         __attribute__ ((target ("avx512f")))
         double peakOverWidest (const double* x, int count, const TruePeakTable& table) noexcept
         {
             __m512d best = _mm512_setzero_pd();
             int k = 0;
+            for (; k + 16 <= count; k += 16)
+            {
+                __m512d s1 = _mm512_setzero_pd(), s2 = s1, s3 = s1, middle = s1, d1 = s1, d2 = s1, d3 = s1;
+                __m512d t1 = s1, t2 = s1, t3 = s1, middle2 = s1, e1 = s1, e2 = s1, e3 = s1;
+                for (int j = 0; j < TruePeakTable::foldedTaps; ++j)
+                {
+                    const __m512d a = _mm512_loadu_pd (x + k - j);
+                    const __m512d b = _mm512_loadu_pd (x + k + j - (TruePeakTable::tapCount - 1));
+                    const __m512d a2 = _mm512_loadu_pd (x + k + 8 - j);
+                    const __m512d b2 = _mm512_loadu_pd (x + k + 8 + j - (TruePeakTable::tapCount - 1));
+                    const __m512d u = _mm512_add_pd (a, b), v = _mm512_sub_pd (a, b);
+                    const __m512d u2 = _mm512_add_pd (a2, b2), v2 = _mm512_sub_pd (a2, b2);
+                    const double* c = table.folded[(size_t) j].data();
+                    __m512d h = _mm512_set1_pd (c[0]);
+                    s1 = _mm512_fmadd_pd (h, u, s1);
+                    t1 = _mm512_fmadd_pd (h, u2, t1);
+                    h = _mm512_set1_pd (c[1]);
+                    s2 = _mm512_fmadd_pd (h, u, s2);
+                    t2 = _mm512_fmadd_pd (h, u2, t2);
+                    h = _mm512_set1_pd (c[2]);
+                    s3 = _mm512_fmadd_pd (h, u, s3);
+                    t3 = _mm512_fmadd_pd (h, u2, t3);
+                    h = _mm512_set1_pd (c[3]);
+                    middle = _mm512_fmadd_pd (h, u, middle);
+                    middle2 = _mm512_fmadd_pd (h, u2, middle2);
+                    h = _mm512_set1_pd (c[4]);
+                    d1 = _mm512_fmadd_pd (h, v, d1);
+                    e1 = _mm512_fmadd_pd (h, v2, e1);
+                    h = _mm512_set1_pd (c[5]);
+                    d2 = _mm512_fmadd_pd (h, v, d2);
+                    e2 = _mm512_fmadd_pd (h, v2, e2);
+                    h = _mm512_set1_pd (c[6]);
+                    d3 = _mm512_fmadd_pd (h, v, d3);
+                    e3 = _mm512_fmadd_pd (h, v2, e3);
+                }
+                const __m512d p1 = _mm512_add_pd (magnitude512 (s1), magnitude512 (d1));
+                const __m512d p2 = _mm512_add_pd (magnitude512 (s2), magnitude512 (d2));
+                const __m512d p3 = _mm512_add_pd (magnitude512 (s3), magnitude512 (d3));
+                const __m512d p4 = _mm512_max_pd (magnitude512 (middle), magnitude512 (_mm512_loadu_pd (x + k)));
+                best = _mm512_max_pd (best, _mm512_max_pd (_mm512_max_pd (p1, p2), _mm512_max_pd (p3, p4)));
+                const __m512d q1 = _mm512_add_pd (magnitude512 (t1), magnitude512 (e1));
+                const __m512d q2 = _mm512_add_pd (magnitude512 (t2), magnitude512 (e2));
+                const __m512d q3 = _mm512_add_pd (magnitude512 (t3), magnitude512 (e3));
+                const __m512d q4 = _mm512_max_pd (magnitude512 (middle2), magnitude512 (_mm512_loadu_pd (x + k + 8)));
+                best = _mm512_max_pd (best, _mm512_max_pd (_mm512_max_pd (q1, q2), _mm512_max_pd (q3, q4)));
+            }
             for (; k + 8 <= count; k += 8)
             {
                 __m512d s1 = _mm512_setzero_pd(), s2 = s1, s3 = s1, middle = s1, d1 = s1, d2 = s1, d3 = s1;
