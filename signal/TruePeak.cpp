@@ -155,84 +155,64 @@ namespace q85p
             return _mm512_castsi512_pd (_mm512_and_epi64 (_mm512_castpd_si512 (q), _mm512_set1_epi64 (0x7fffffffffffffff)));
         }
 
-        /** peakOverWide with AVX-512, eight outputs per vector: each output is computed as there.
-            Two vectors share a pass where they can, so that each coefficient is broadcast once
-            for sixteen outputs: with one vector per pass the broadcasts outnumber the loads of
-            samples and set the pace. */
+        /** The largest peakAt over 8 x Vectors consecutive outputs from x, eight to a vector,
+            each output computed as by peakOverWide. The vectors of a pass share each
+            coefficient's broadcast: with one vector per pass the broadcasts outnumber the
+            loads of samples and set the pace. */
+        template <int Vectors>
+        __attribute__ ((target ("avx512f"), always_inline))
+        inline __m512d peakOfPass (const double* x, const TruePeakTable& table) noexcept
+        {
+            __m512d sums[Vectors][7];   // s1 s2 s3 middle d1 d2 d3 of peakAt
+            #pragma GCC unroll 16
+            for (int g = 0; g < Vectors; ++g)
+                for (auto& sum : sums[g])
+                    sum = _mm512_setzero_pd();
+            for (int j = 0; j < TruePeakTable::foldedTaps; ++j)
+            {
+                __m512d u[Vectors], v[Vectors];
+                #pragma GCC unroll 16
+                for (int g = 0; g < Vectors; ++g)
+                {
+                    const __m512d a = _mm512_loadu_pd (x + 8 * g - j);
+                    const __m512d b = _mm512_loadu_pd (x + 8 * g + j - (TruePeakTable::tapCount - 1));
+                    u[g] = _mm512_add_pd (a, b);
+                    v[g] = _mm512_sub_pd (a, b);
+                }
+                const double* c = table.folded[(size_t) j].data();
+                #pragma GCC unroll 16
+                for (int i = 0; i < 7; ++i)
+                {
+                    const __m512d h = _mm512_set1_pd (c[i]);
+                    #pragma GCC unroll 16
+                    for (int g = 0; g < Vectors; ++g)
+                        sums[g][i] = _mm512_fmadd_pd (h, i < 4 ? u[g] : v[g], sums[g][i]);
+                }
+            }
+            __m512d best = _mm512_setzero_pd();
+            #pragma GCC unroll 16
+            for (int g = 0; g < Vectors; ++g)
+            {
+                const auto* q = sums[g];
+                const __m512d p1 = _mm512_add_pd (magnitude512 (q[0]), magnitude512 (q[4]));
+                const __m512d p2 = _mm512_add_pd (magnitude512 (q[1]), magnitude512 (q[5]));
+                const __m512d p3 = _mm512_add_pd (magnitude512 (q[2]), magnitude512 (q[6]));
+                const __m512d p4 = _mm512_max_pd (magnitude512 (q[3]), magnitude512 (_mm512_loadu_pd (x + 8 * g)));
+                best = _mm512_max_pd (best, _mm512_max_pd (_mm512_max_pd (p1, p2), _mm512_max_pd (p3, p4)));
+            }
+            return best;
+        }
+
+        /** peakOverWide with AVX-512: sixteen outputs per pass, then eight. */
         __attribute__ ((target ("avx512f")))
         double peakOverWidest (const double* x, int count, const TruePeakTable& table) noexcept
         {
             __m512d best = _mm512_setzero_pd();
             int k = 0;
             for (; k + 16 <= count; k += 16)
-            {
-                __m512d s1 = _mm512_setzero_pd(), s2 = s1, s3 = s1, middle = s1, d1 = s1, d2 = s1, d3 = s1;
-                __m512d t1 = s1, t2 = s1, t3 = s1, middle2 = s1, e1 = s1, e2 = s1, e3 = s1;
-                for (int j = 0; j < TruePeakTable::foldedTaps; ++j)
-                {
-                    const __m512d a = _mm512_loadu_pd (x + k - j);
-                    const __m512d b = _mm512_loadu_pd (x + k + j - (TruePeakTable::tapCount - 1));
-                    const __m512d a2 = _mm512_loadu_pd (x + k + 8 - j);
-                    const __m512d b2 = _mm512_loadu_pd (x + k + 8 + j - (TruePeakTable::tapCount - 1));
-                    const __m512d u = _mm512_add_pd (a, b), v = _mm512_sub_pd (a, b);
-                    const __m512d u2 = _mm512_add_pd (a2, b2), v2 = _mm512_sub_pd (a2, b2);
-                    const double* c = table.folded[(size_t) j].data();
-                    __m512d h = _mm512_set1_pd (c[0]);
-                    s1 = _mm512_fmadd_pd (h, u, s1);
-                    t1 = _mm512_fmadd_pd (h, u2, t1);
-                    h = _mm512_set1_pd (c[1]);
-                    s2 = _mm512_fmadd_pd (h, u, s2);
-                    t2 = _mm512_fmadd_pd (h, u2, t2);
-                    h = _mm512_set1_pd (c[2]);
-                    s3 = _mm512_fmadd_pd (h, u, s3);
-                    t3 = _mm512_fmadd_pd (h, u2, t3);
-                    h = _mm512_set1_pd (c[3]);
-                    middle = _mm512_fmadd_pd (h, u, middle);
-                    middle2 = _mm512_fmadd_pd (h, u2, middle2);
-                    h = _mm512_set1_pd (c[4]);
-                    d1 = _mm512_fmadd_pd (h, v, d1);
-                    e1 = _mm512_fmadd_pd (h, v2, e1);
-                    h = _mm512_set1_pd (c[5]);
-                    d2 = _mm512_fmadd_pd (h, v, d2);
-                    e2 = _mm512_fmadd_pd (h, v2, e2);
-                    h = _mm512_set1_pd (c[6]);
-                    d3 = _mm512_fmadd_pd (h, v, d3);
-                    e3 = _mm512_fmadd_pd (h, v2, e3);
-                }
-                const __m512d p1 = _mm512_add_pd (magnitude512 (s1), magnitude512 (d1));
-                const __m512d p2 = _mm512_add_pd (magnitude512 (s2), magnitude512 (d2));
-                const __m512d p3 = _mm512_add_pd (magnitude512 (s3), magnitude512 (d3));
-                const __m512d p4 = _mm512_max_pd (magnitude512 (middle), magnitude512 (_mm512_loadu_pd (x + k)));
-                best = _mm512_max_pd (best, _mm512_max_pd (_mm512_max_pd (p1, p2), _mm512_max_pd (p3, p4)));
-                const __m512d q1 = _mm512_add_pd (magnitude512 (t1), magnitude512 (e1));
-                const __m512d q2 = _mm512_add_pd (magnitude512 (t2), magnitude512 (e2));
-                const __m512d q3 = _mm512_add_pd (magnitude512 (t3), magnitude512 (e3));
-                const __m512d q4 = _mm512_max_pd (magnitude512 (middle2), magnitude512 (_mm512_loadu_pd (x + k + 8)));
-                best = _mm512_max_pd (best, _mm512_max_pd (_mm512_max_pd (q1, q2), _mm512_max_pd (q3, q4)));
-            }
+                best = _mm512_max_pd (best, peakOfPass<2> (x + k, table));
             for (; k + 8 <= count; k += 8)
-            {
-                __m512d s1 = _mm512_setzero_pd(), s2 = s1, s3 = s1, middle = s1, d1 = s1, d2 = s1, d3 = s1;
-                for (int j = 0; j < TruePeakTable::foldedTaps; ++j)
-                {
-                    const __m512d a = _mm512_loadu_pd (x + k - j);
-                    const __m512d b = _mm512_loadu_pd (x + k + j - (TruePeakTable::tapCount - 1));
-                    const __m512d u = _mm512_add_pd (a, b), v = _mm512_sub_pd (a, b);
-                    const double* c = table.folded[(size_t) j].data();
-                    s1 = _mm512_fmadd_pd (_mm512_set1_pd (c[0]), u, s1);
-                    s2 = _mm512_fmadd_pd (_mm512_set1_pd (c[1]), u, s2);
-                    s3 = _mm512_fmadd_pd (_mm512_set1_pd (c[2]), u, s3);
-                    middle = _mm512_fmadd_pd (_mm512_set1_pd (c[3]), u, middle);
-                    d1 = _mm512_fmadd_pd (_mm512_set1_pd (c[4]), v, d1);
-                    d2 = _mm512_fmadd_pd (_mm512_set1_pd (c[5]), v, d2);
-                    d3 = _mm512_fmadd_pd (_mm512_set1_pd (c[6]), v, d3);
-                }
-                const __m512d p1 = _mm512_add_pd (magnitude512 (s1), magnitude512 (d1));
-                const __m512d p2 = _mm512_add_pd (magnitude512 (s2), magnitude512 (d2));
-                const __m512d p3 = _mm512_add_pd (magnitude512 (s3), magnitude512 (d3));
-                const __m512d p4 = _mm512_max_pd (magnitude512 (middle), magnitude512 (_mm512_loadu_pd (x + k)));
-                best = _mm512_max_pd (best, _mm512_max_pd (_mm512_max_pd (p1, p2), _mm512_max_pd (p3, p4)));
-            }
+                best = _mm512_max_pd (best, peakOfPass<1> (x + k, table));
             alignas (64) double lanes[8];
             _mm512_store_pd (lanes, best);
             const double peak = *std::max_element (lanes, lanes + 8);
