@@ -460,11 +460,21 @@ namespace q85p::simd::HWY_NAMESPACE
                     y = hn::Min (hn::Max (y, floorCeiling), ceiling);
                 hn::Store (y, df, work + e);
             };
-            const auto everyElement = hn::Eq (zeroF, zeroF);
-            for (int e = 0; e < whole; e += width)
-                curve (e, everyElement);
-            if (whole < padded)
-                curve (whole, hn::FirstN (df, (size_t) (elements - whole)));
+            // In a quiet chunk every level is below the detector's, so below every knee and
+            // ceiling: unless SHARP's filter came between, the curve and the ceiling leave the
+            // samples as they are, and the largest of them is already known (the padding is 0).
+            if (Flavor != sharp && quiet)
+            {
+                peak = hn::Max (peak, loudest);
+            }
+            else
+            {
+                const auto everyElement = hn::Eq (zeroF, zeroF);
+                for (int e = 0; e < whole; e += width)
+                    curve (e, everyElement);
+                if (whole < padded)
+                    curve (whole, hn::FirstN (df, (size_t) (elements - whole)));
+            }
 
             // VINTAGE's peaking filter after the curve, then the ceiling.
             if constexpr (Flavor == vintage)
