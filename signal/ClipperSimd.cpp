@@ -220,6 +220,7 @@ namespace q85p::simd::HWY_NAMESPACE
         auto on = hn::Gt (hn::Load (d, S.detectorOn), zero), fade = hn::Load (d, S.detectorFade);
         auto positionGain = hn::Load (d, S.positionGain);
         auto peak = zeroF, overs = zeroF;
+        auto filteredPeak = zero;   // SHARP: of the quiet chunks' filtered samples, by lane
 
         const int interval = C.controllerInterval;
         int untilUpdate = (int) ((interval - S.sampleCounter % interval) % interval);
@@ -434,13 +435,18 @@ namespace q85p::simd::HWY_NAMESPACE
                 }
             }
 
-            // SHARP's peaking filter before the curve.
+            // SHARP's peaking filter before the curve, noting the largest magnitude it gives.
+            auto filteredLoudest = zero;
             if constexpr (Flavor == sharp)
             {
                 auto x1 = hn::Load (d, S.pre[0]), x2 = hn::Load (d, S.pre[1]);
                 auto y1 = hn::Load (d, S.pre[2]), y2 = hn::Load (d, S.pre[3]);
                 for (int j = 0; j < n; ++j)
-                    hn::Store (biquad (d, C.pre, hn::Load (d, work + j * Lanes), x1, x2, y1, y2), d, work + j * Lanes);
+                {
+                    const auto y = biquad (d, C.pre, hn::Load (d, work + j * Lanes), x1, x2, y1, y2);
+                    filteredLoudest = hn::Max (filteredLoudest, hn::Abs (y));
+                    hn::Store (y, d, work + j * Lanes);
+                }
                 hn::Store (x1, d, S.pre[0]);
                 hn::Store (x2, d, S.pre[1]);
                 hn::Store (y1, d, S.pre[2]);
@@ -461,11 +467,16 @@ namespace q85p::simd::HWY_NAMESPACE
                 hn::Store (y, df, work + e);
             };
             // In a quiet chunk every level is below the detector's, so below every knee and
-            // ceiling: unless SHARP's filter came between, the curve and the ceiling leave the
-            // samples as they are, and the largest of them is already known (the padding is 0).
+            // ceiling: the curve and the ceiling leave the samples as they are, and the largest
+            // of them is already known (the padding is 0). After SHARP's filter that holds
+            // while what it gives stays at its knee, which is below its ceiling.
             if (Flavor != sharp && quiet)
             {
                 peak = hn::Max (peak, loudest);
+            }
+            else if (Flavor == sharp && quiet && hn::AllFalse (d, hn::Gt (filteredLoudest, hn::Set (d, sharpKnee))))
+            {
+                filteredPeak = hn::Max (filteredPeak, filteredLoudest);
             }
             else
             {
@@ -512,14 +523,17 @@ namespace q85p::simd::HWY_NAMESPACE
         hn::Store (positionGain, d, S.positionGain);
 
         // The statistics of every row folded into their lanes.
-        alignas (64) double peaks[width], counts[width];
+        alignas (64) double peaks[width], counts[width], filteredPeaks[Lanes];
         hn::Store (peak, df, peaks);
         hn::Store (overs, df, counts);
+        hn::Store (filteredPeak, d, filteredPeaks);
         for (int e = 0; e < width; ++e)
         {
             S.peak[e % Lanes] = std::max (S.peak[e % Lanes], peaks[e]);
             S.overs[e % Lanes] += counts[e];
         }
+        for (int i = 0; i < Lanes; ++i)
+            S.peak[i] = std::max (S.peak[i], filteredPeaks[i]);
     }
 
     template <int Lanes, int Flavor>
