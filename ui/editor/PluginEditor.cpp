@@ -375,7 +375,7 @@ void PluginEditor::moved()
 }
 
 //==============================================================================
-// The A/B slots, the modified mark, the overlays and the help menu are not wired yet.
+// The A/B slots, the modified mark and the overlays are not wired yet.
 
 void PluginEditor::captureBaseline() {}
 void PluginEditor::updateModifiedMark() {}
@@ -386,10 +386,6 @@ void PluginEditor::showAbout() {}
 void PluginEditor::showModKeys() {}
 void PluginEditor::hideChildrenForOverlay (bool) {}
 void PluginEditor::takeBackdropSnapshot() {}
-void PluginEditor::showHelpMenu() {}
-void PluginEditor::handleHelpMenuResult (int) {}
-void PluginEditor::findManuals() {}
-void PluginEditor::openManual (const juce::String&) {}
 void PluginEditor::componentVisibilityChanged (juce::Component&) {}
 
 //==============================================================================
