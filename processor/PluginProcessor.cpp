@@ -2,6 +2,7 @@
 
 #include "processor/ChannelLayouts.h"
 #include "processor/ProcessSettings.h"
+#include "processor/ProcessTeardown.h"
 #include "shared/PluginIdentity.h"
 
 std::atomic<int> PluginProcessor::tooltipsEnabled { 0 };
@@ -14,6 +15,7 @@ PluginProcessor::PluginProcessor()
       valueTreeState (*this, nullptr, q85p::ids::stateType, createParameterLayout()),
       session (*this, valueTreeState, [this] { signalPath.requestRampSnap(); })
 {
+    q85p::processorCreated();
     q85p::readProcessSettingsOnce();
 
     bypassParameter = valueTreeState.getParameter (q85p::ids::bypass);
@@ -38,6 +40,7 @@ PluginProcessor::~PluginProcessor()
     session.slotSeeder.detach(); // no seeding may run on the message thread while this one is torn down
     for (const auto& id : listenedParameterIds)
         valueTreeState.removeParameterListener (id, this);
+    q85p::processorDestroyed();
 }
 
 const juce::String PluginProcessor::getName() const

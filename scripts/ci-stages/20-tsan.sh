@@ -6,7 +6,7 @@ top="${Q85_TOP:?}"
 build="${Q85_BUILD_DIR:?}-tsan"
 
 targets=()
-for folder in platform processor signal presets; do
+for folder in platform processor signal presets ui; do
     if grep -rqsE 'TEST(_F|_P)? *\( *[A-Za-z0-9_]*Concurrent' "$top/tests/$folder"; then
         targets+=("q85_tests_$folder")
     fi

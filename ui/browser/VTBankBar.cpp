@@ -25,3 +25,9 @@ void VTBankBar::setModified (bool isModified)
     modified = isModified;
     repaint();
 }
+
+void VTBankBar::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (onNameClicked)
+        onNameClicked();
+}

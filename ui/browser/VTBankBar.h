@@ -29,6 +29,10 @@ public:
     void setModified (bool isModified);
     bool isModified() const noexcept { return modified; }
 
+    /** Until the bar draws its arrows and name box, a double click anywhere on it counts as a
+        click on the name, so the browser can be opened; single clicks do nothing yet. */
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+
 private:
     PluginProcessor& processor;
     juce::String presetName;

@@ -4,7 +4,9 @@
 
 #include "EditorTestSupport.h"
 
+#include "presets/BankFolder.h"
 #include "presets/GlobalSettings.h"
+#include "presets/PresetFile.h"
 #include "ui/editor/HelpTexts.h"
 
 namespace
@@ -260,6 +262,10 @@ TEST_F (HelpLineTest, TheSwitchIsKeptInTheSettingsFileWithItsOtherKeys)
 {
     ASSERT_TRUE (q85p::writeGlobalSetting (q85p::settingsKeys::mouseWheel, "0"));
     ASSERT_TRUE (q85p::writeGlobalSetting (q85p::settingsKeys::favourites, "Pads/Warm.Q85Preset"));
+    // The editor's browser drops a favourite whose file is gone, so this one is there.
+    const auto warm = q85p::getBankRoot().getChildFile ("Pads/Warm.Q85Preset");
+    warm.getParentDirectory().createDirectory();
+    ASSERT_TRUE (q85p::writePresetFile (warm, {}, nullptr, false));
 
     openEditor();
     editor->toggleHelpLines();
