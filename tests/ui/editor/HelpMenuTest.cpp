@@ -352,14 +352,42 @@ TEST_F (HelpMenuTest, AFailureReportedAfterTheEditorClosedReachesNobody)
         EXPECT_TRUE (q85test::processIsGone (call.pid)) << call.tool;
 }
 
-TEST_F (HelpMenuTest, SetDefaultSizeSaysSoWhenTheDefaultWasNotWritten)
+TEST_F (HelpMenuTest, SetDefaultSizeStoresTheWidthOrSaysWhyNot)
 {
-    openEditorAt (600);
-    pick (ids::defaultSize);
-    const bool stored = q85p::readDefaultWindowWidth() == editor->getWidth();
-    EXPECT_EQ (editor->isMessageShowing(), ! stored);
-    if (! stored)
-        EXPECT_EQ (helpLine(), "SIZE - could not write the Default preset. The default size was NOT changed.");
+    // Written: the Default takes the width and nothing is said. Blocked by a folder where the
+    // Default belongs: the width is not stored and one line says so.
+    for (const bool blocked : { false, true })
+    {
+        SCOPED_TRACE (blocked ? "blocked" : "written");
+        const auto defaultFile = q85p::getDefaultPresetFile();
+        ASSERT_TRUE (defaultFile.deleteRecursively());
+        if (blocked)
+            ASSERT_TRUE (defaultFile.createDirectory());
+
+        openEditorAt (600);
+        pick (ids::defaultSize);
+        EXPECT_EQ (editor->isMessageShowing(), blocked);
+        if (blocked)
+            EXPECT_EQ (helpLine(), "SIZE - could not write the Default preset. The default size was NOT changed.");
+        else
+            EXPECT_EQ (q85p::readDefaultWindowWidth(), 600);
+        editor.reset();
+        ASSERT_TRUE (defaultFile.deleteRecursively());
+    }
+}
+
+TEST_F (HelpMenuTest, AboutAndModKeysOpenTheirOverlays)
+{
+    openEditorAt (780);
+    pick (ids::about);
+    EXPECT_EQ (editor->getVersionWindow().isOpen, 1);
+    EXPECT_TRUE (editor->getVersionWindow().isVisible());
+    editor.reset();
+
+    openEditorAt (780);
+    pick (ids::modKeys);
+    EXPECT_TRUE (editor->getModKeysCard().isVisible());
+    EXPECT_TRUE (editor->getModKeysCard().backdrop.isVisible());
 }
 
 TEST_F (HelpMenuTest, RowsWithoutAnActionDoNothing)
