@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace q85host
@@ -27,6 +28,15 @@ namespace q85host
         ::setenv ("HOME", getHome().getFullPathName().toRawUTF8(), 1);
         for (const char* variable : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "XDG_CACHE_HOME", "LV2_PATH" })
             ::unsetenv (variable);
+
+        // A desktop session has a runtime folder; without one, the settings tool that JUCE asks
+        // about the theme on opening the display keeps its run-time file in ~/.cache instead.
+        const auto runtime = base.getChildFile ("runtime");
+        if (runtime.createDirectory())
+        {
+            ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+            ::setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
+        }
     }
 
     Sandbox::~Sandbox()
