@@ -35,13 +35,31 @@ namespace q85p::simd::HWY_NAMESPACE
     constexpr double ln10 = 2.302585092994045684;
     constexpr int vintage = 0, modern = 1, sharp = 2;
 
+    // e^x for x in [-700, 700]: the library exponential's reduction and polynomial, but 2^n
+    // taken from the rounding constant's low bits in one shift (n stays in the normal range)
+    // instead of through 32-bit integers and two scalings, which the full range needs.
+    template <class D, class V>
+    HWY_INLINE V expWithinRange (D d, V x)
+    {
+        const hn::RebindToSigned<D> di;
+        const auto shifter = hn::Set (d, 0x1.8p52);   // adding it rounds to an integer
+        const auto rounded = hn::MulAdd (x, hn::Set (d, 1.442695040888963407359924681), shifter);
+        const auto n = hn::Sub (rounded, shifter);
+        auto r = hn::MulAdd (n, hn::Set (d, -0.6931471805596629565116018), x);
+        r = hn::MulAdd (n, hn::Set (d, -0.28235290563031577122588448175e-12), r);
+        const auto one = hn::Set (d, 1.0);
+        const auto y = hn::Add (hn::impl::ExpImpl<double>().ExpPoly (d, r), one);
+        const auto scale = hn::Add (hn::ShiftLeft<52> (hn::BitCast (di, rounded)), hn::BitCast (di, one));
+        return hn::Mul (y, hn::BitCast (d, scale));
+    }
+
     // tanh q = 1 - 2 / (e^2q + 1): one exponential and one division. Its absolute error is a few
     // units in the last place of 1, which is all the curves need (they scale it by the width).
     template <class D, class V>
     HWY_INLINE V tanhOfCurve (D d, V q)
     {
         const auto one = hn::Set (d, 1.0);
-        const auto e = hn::Exp (d, hn::Min (hn::Add (q, q), hn::Set (d, 700.0)));
+        const auto e = expWithinRange (d, hn::Min (hn::Add (q, q), hn::Set (d, 700.0)));
         return hn::Sub (one, hn::Div (hn::Set (d, 2.0), hn::Add (e, one)));
     }
 
@@ -84,7 +102,8 @@ namespace q85p::simd::HWY_NAMESPACE
                     {
                         const auto qc = hn::Min (q, hn::Set (d, sharpBumpLimit));
                         const auto q2 = hn::Mul (qc, qc);
-                        const auto e = hn::Exp (d, hn::Sub (hn::Zero (d), q2));
+                        // below e^-700 the bump cannot reach the last place of the bend
+                        const auto e = expWithinRange (d, hn::Max (hn::Neg (q2), hn::Set (d, -700.0)));
                         bend = hn::Sub (bend, hn::Mul (hn::Mul (e, hn::Mul (q2, qc)), hn::Set (d, 0.5)));
                     }
                 }
