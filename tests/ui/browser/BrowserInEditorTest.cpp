@@ -10,11 +10,11 @@ namespace
     class BrowserInEditor : public BrowserEditorTest
     {
     protected:
-        /** Opens the browser as a double click on the bank bar does for now. */
+        /** Opens the browser as a click on the bank bar's name does. */
         VTBankBrowser& openFromTheBar()
         {
             auto& bar = *editor->getBankBar();
-            bar.mouseDoubleClick (q85test::mouseEventAt (bar, bar.getLocalBounds().getCentre().toFloat(), {}, 2));
+            bar.mouseDown (q85test::mouseEventAt (bar, bar.getLocalBounds().getCentre().toFloat()));
             EXPECT_TRUE (browser().isVisible());
             runPass (browser());
             return browser();
@@ -72,7 +72,7 @@ TEST_F (BrowserInEditor, EachViewOverTheEditor)
     b.hideSavePanel();
 
     // Closing from the bar again leaves the editor as it was.
-    editor->getBankBar()->mouseDoubleClick (q85test::mouseEventAt (*editor->getBankBar(), { 140.0f, 9.0f }, {}, 2));
+    editor->getBankBar()->mouseDown (q85test::mouseEventAt (*editor->getBankBar(), { 140.0f, 9.0f }));
     EXPECT_FALSE (b.isVisible());
     EXPECT_TRUE (q85test::imagesEqual (q85test::paintComponent (*editor), closed));
 }
