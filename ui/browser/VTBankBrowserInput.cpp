@@ -30,8 +30,11 @@ void VTBankBrowser::setStatusText (const juce::String& text)
     repaint();
 }
 
-void VTBankBrowser::setPanelMessage (const juce::String&)
+void VTBankBrowser::setPanelMessage (const juce::String& text)
 {
+    // The panel keeps a posted sentence as long as the status line does, before hints return.
+    panelMessageDeadline = q85p::deadlineAfter (statusShownMs);
+    savePanel.setMessage (text);
 }
 
 bool VTBankBrowser::isOpenWithoutPanel() const
