@@ -12,19 +12,16 @@ namespace
     class BrowserWindowGui : public BrowserEditorTest
     {
     protected:
-        /** The editor in a window, the browser opened by a double click on the bank bar. */
+        /** The editor in a window, the browser opened by a click on the bank bar's name. */
         VTBankBrowser& openInWindow()
         {
             openEditor();
             window = std::make_unique<q85test::DesktopWindow> (*editor, juce::Rectangle<int> (100, 100, 780, 577));
             EXPECT_TRUE (window->waitUntilShowing());
             auto& bar = *editor->getBankBar();
-            for (int click = 0; click < 2; ++click)
-            {
-                mouse (bar, bar.getLocalBounds().getCentre(), {});
-                mouse (bar, bar.getLocalBounds().getCentre(), juce::ModifierKeys::leftButtonModifier);
-                mouse (bar, bar.getLocalBounds().getCentre(), {});
-            }
+            mouse (bar, bar.getLocalBounds().getCentre(), {});
+            mouse (bar, bar.getLocalBounds().getCentre(), juce::ModifierKeys::leftButtonModifier);
+            mouse (bar, bar.getLocalBounds().getCentre(), {});
             EXPECT_TRUE (browser().isVisible());
             return browser();
         }
