@@ -14,26 +14,6 @@ namespace
     class BrowserInput : public LoadSaveTest
     {
     protected:
-        VTBankBrowser& openOn (const char* folder)
-        {
-            auto& b = makeRecordingBrowser();
-            parent.setSize (800, 500);
-            parent.addAndMakeVisible (b);
-            b.setBounds (40, 40, 720, 368);
-            b.setOpen (true);
-            b.pollThread->waitForThreadToExit (-1);
-            deliverMessages();
-            b.showFolder (b.indexOfFolder (bankFile (folder)));
-            return b;
-        }
-
-        void TearDown() override
-        {
-            if (browser != nullptr)
-                parent.removeChildComponent (browser.get());
-            LoadSaveTest::TearDown();
-        }
-
         bool press (juce::Component* origin, const juce::KeyPress& key)
         {
             return browser->handleKey (key, origin);
@@ -43,8 +23,6 @@ namespace
         {
             return juce::KeyPress (code, juce::ModifierKeys (modifiers), character);
         }
-
-        juce::Component parent;
     };
 
     const auto ret = juce::KeyPress (juce::KeyPress::returnKey);

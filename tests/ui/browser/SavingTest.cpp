@@ -18,17 +18,6 @@ namespace
     class Saving : public LoadSaveTest
     {
     protected:
-        /** The browser open on the folder, its first bank pass delivered. */
-        VTBankBrowser& openOn (const char* folder)
-        {
-            auto& b = makeRecordingBrowser();
-            b.setOpen (true);
-            b.pollThread->waitForThreadToExit (-1);
-            deliverMessages();
-            b.showFolder (b.indexOfFolder (folder[0] == 0 ? q85p::getBankRoot() : bankFile (folder)));
-            return b;
-        }
-
         void load (const char* relativePath)
         {
             browser->selectFolderOf (bankFile (relativePath));
