@@ -370,7 +370,16 @@ juce::String VTBankBrowser::hoverDescription (const juce::StringArray& tags, con
 
 void VTBankBrowser::helpTextForHover()
 {
-    const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+    const auto line = hoverTextAt (juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt());
+    if (line != hoverHint)
+    {
+        hoverHint = line;
+        repaint();
+    }
+}
+
+juce::String VTBankBrowser::hoverTextAt (juce::Point<int> mouse)
+{
     juce::String line;
 
     const auto inFiles = isOverOrInside (files, mouse);
@@ -419,17 +428,9 @@ void VTBankBrowser::helpTextForHover()
         };
         for (const auto& [child, words] : table)
             if (isOverOrInside (*child, mouse))
-            {
-                line = words;
-                break;
-            }
+                return words;
     }
-
-    if (line != hoverHint)
-    {
-        hoverHint = line;
-        repaint();
-    }
+    return line;
 }
 
 void VTBankBrowser::updateSavePanelHints()

@@ -6,6 +6,7 @@
 
 #include "ui/browser/Deadlines.h"
 #include "ui/editor/InlineMenu.h"
+#include "ui/editor/PaletteOwners.h"
 
 namespace
 {
@@ -273,4 +274,41 @@ TEST_F (BrowserInput, APostShowsInTheStatusAndThePanelForFourSecondsBeforeHintsR
     EXPECT_EQ (VTBankBrowser::hoverDescription ({ "warm", "low" }, "A note."),
                juce::String::fromUTF8 ("  \xc2\xb7  warm, low  \xc2\xb7  A note."));
     EXPECT_EQ (VTBankBrowser::hoverDescription ({}, ""), "  (no description)");
+}
+
+TEST_F (BrowserInput, HoverNamesThePresetWithItsDescriptionReadOncePerFileTime)
+{
+    auto& b = openOn ("Bass");
+    const auto sub = bankFile ("Bass/Sub.Q85Preset");
+    const auto rowPoint = [&b] (int row) { return b.files.localPointToGlobal (b.files.getRowPosition (row, true).getCentre()); };
+    const auto subRow = b.rowPaths.indexOf (sub.getFullPathName());
+    const auto dot = juce::String::fromUTF8 ("  \xc2\xb7  ");
+
+    // From the bank index while it is current for the file.
+    ASSERT_NE (b.bankIndex, nullptr);
+    EXPECT_EQ (b.hoverTextAt (rowPoint (subRow)), "Sub" + dot + "low, dark" + dot + "A low sub.");
+
+    // Changed since the pass: read once, then cached for that file time.
+    const auto time = VTBankBrowser::fileTimeMs (sub);
+    writePreset (sub, "Deeper now.");
+    setWriteTimeMs (sub, time + 10);
+    EXPECT_EQ (b.hoverTextAt (rowPoint (subRow)), "Sub" + dot + "Deeper now.");
+    ASSERT_TRUE (sub.replaceWithText ("junk"));
+    setWriteTimeMs (sub, time + 10);
+    EXPECT_EQ (b.hoverTextAt (rowPoint (subRow)), "Sub" + dot + "Deeper now.") << "not read again";
+    setWriteTimeMs (sub, time + 20);
+    EXPECT_EQ (b.hoverTextAt (rowPoint (subRow)), "Sub  (unreadable preset)");
+
+    // With help lines off, presets still say what they are; the controls say nothing.
+    const auto saved = q85p::helpLinesEnabledHook();
+    const auto overSave = b.saveButton.localPointToGlobal (b.saveButton.getLocalBounds().getCentre());
+    EXPECT_EQ (b.hoverTextAt (overSave), "Overwrites the preset you loaded, in its own folder, keeping its name and description. Nothing loaded? Use SAVE AS.");
+    q85p::helpLinesEnabledHook() = [] { return false; };
+    EXPECT_EQ (b.hoverTextAt (overSave), "");
+    EXPECT_EQ (b.hoverTextAt (rowPoint (subRow)), "Sub  (unreadable preset)");
+    q85p::helpLinesEnabledHook() = saved;
+
+    b.folderListActive = true;
+    EXPECT_EQ (b.hoverTextAt (b.deleteButton.localPointToGlobal (b.deleteButton.getLocalBounds().getCentre())),
+               "Moves the selected folder and everything in it to the Trash.");
 }
