@@ -6,6 +6,8 @@
 
 #include "ui/browser/MouseButtonsNow.h"
 
+#include <functional>
+
 namespace
 {
     using namespace browsertest;
@@ -95,6 +97,49 @@ TEST_F (BrowserLists, AStarClickKeepsTheSelectionItFoundAndLoadsNothing)
     EXPECT_EQ (loads, 1);
     EXPECT_EQ (processor->getLoadedPresetPath(), loaded);
     EXPECT_EQ (b.loadedName, "Alpha");
+}
+
+TEST_F (BrowserLists, OnlyTheSelectionMadeByThisVeryPressIsPutBackAfterAStarClick)
+{
+    auto& b = makeBrowser();
+    b.setVisible (true);
+    const auto alpha = rowOf ("Alpha"), charlie = rowOf ("Charlie");
+    const juce::Time clickPress (5000);
+    const struct { const char* how; std::function<q85p::MouseButtonPress()> buttons; int selectedAfter; } cases[] = {
+        { "by the keys", [] { return q85p::MouseButtonPress {}; }, charlie },
+        { "by an earlier press", [] { return q85p::MouseButtonPress { true, juce::Time (4000) }; }, charlie },
+        { "by this press", [clickPress] { return q85p::MouseButtonPress { true, clickPress }; }, alpha },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        q85p::setMouseButtonProbe ({});
+        b.files.selectRow (alpha);
+        q85p::setMouseButtonProbe (c.buttons);
+        b.files.selectRow (charlie);
+        q85p::setMouseButtonProbe ([] { return q85p::MouseButtonPress {}; });
+        EXPECT_EQ (b.previousSelectedRow, alpha);
+        EXPECT_EQ (b.selectedRow, charlie);
+
+        b.listBoxItemClicked (charlie, pressOn (*rowComponentOf (b.files, charlie), onTheStar, clickPress));
+        EXPECT_EQ (b.files.getSelectedRow(), c.selectedAfter);
+        EXPECT_FALSE (b.selectionByPress);
+    }
+}
+
+TEST_F (BrowserLists, TheStarSquareOfA24PixelRowIsInsetThreeWithSideEighteen)
+{
+    auto& b = makeBrowser();
+    ASSERT_EQ (b.files.getRowHeight(), 24);
+    auto* row = rowComponentOf (b.files, 0);
+    ASSERT_NE (row, nullptr);
+    const struct { float x, y; bool inside; } points[] = {
+        { 3, 3, true }, { 20, 20, true }, { 20.4f, 3, true }, { 2, 10, false }, { 21, 10, false },
+        { 10, 2, false }, { 10, 21, false }, { 28, 12, false },
+    };
+    for (const auto& p : points)
+        EXPECT_EQ (b.isInStarZone (0, q85test::mouseEventAt (*row, { p.x, p.y })), p.inside) << p.x << ", " << p.y;
+    EXPECT_FALSE (b.isInStarZone (b.rowPaths.size(), q85test::mouseEventAt (*row, { 10, 10 })));
 }
 
 TEST_F (BrowserLists, APressWhoseHoldOpenedTheMenuDoesNothingOnRelease)

@@ -16,6 +16,10 @@ namespace
         VTBankBrowser& openInWindow()
         {
             openEditor();
+            // The real pointer stays clear of the window: its crossing and motion events would
+            // otherwise land between the events sent here and break the double click.
+            juce::Desktop::setMousePosition ({ 0, 0 });
+            q85test::pumpMessagesFor (20);
             window = std::make_unique<q85test::DesktopWindow> (*editor, juce::Rectangle<int> (100, 100, 780, 577));
             EXPECT_TRUE (window->waitUntilShowing());
             auto& bar = *editor->getBankBar();
