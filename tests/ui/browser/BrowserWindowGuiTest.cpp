@@ -17,7 +17,7 @@ namespace
         {
             openEditor();
             // The real pointer stays clear of the window: its crossing and motion events would
-            // otherwise land between the events sent here and break the double click.
+            // otherwise land between the events sent here and break the click.
             juce::Desktop::setMousePosition ({ 0, 0 });
             q85test::pumpMessagesFor (20);
             window = std::make_unique<q85test::DesktopWindow> (*editor, juce::Rectangle<int> (100, 100, 780, 577));
