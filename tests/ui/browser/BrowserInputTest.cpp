@@ -250,6 +250,11 @@ TEST_F (BrowserInput, APostShowsInTheStatusAndThePanelForFourSecondsBeforeHintsR
     b.postMessage ("Something happened.");
     EXPECT_EQ (b.statusText, "Something happened.");
     EXPECT_EQ (b.savePanel.message, "Something happened.");
+    b.hideSavePanel();
+    b.postMessage ("Skipped \"Broken\". Could not read that file.");
+    q85test::saveSnapshot (q85test::paintComponent (b).getClippedImage (b.infoBoxBounds()), "browser", "status-line");
+    b.openSavePanel (true);
+    b.postMessage ("Something happened.");
 
     clock.advanceMilliseconds (3999);
     b.timerCallback();
