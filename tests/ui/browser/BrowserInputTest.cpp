@@ -317,3 +317,24 @@ TEST_F (BrowserInput, HoverNamesThePresetWithItsDescriptionReadOncePerFileTime)
     EXPECT_EQ (b.hoverTextAt (b.deleteButton.localPointToGlobal (b.deleteButton.getLocalBounds().getCentre())),
                "Moves the selected folder and everything in it to the Trash.");
 }
+
+TEST_F (BrowserInput, TheInfoLineOffersARenameOnlyForASelectedPresetWithNothingElseShowing)
+{
+    auto& b = openOn ("Bass");
+    const auto inBox = b.infoBoxBounds().getCentre();
+    b.files.deselectAllRows();
+    EXPECT_FALSE (b.isInfoLineClickable (inBox));
+    b.files.selectRow (0);
+    b.hoverHint.clear();
+    EXPECT_TRUE (b.isInfoLineClickable (inBox));
+    EXPECT_FALSE (b.isInfoLineClickable (inBox.withY (b.infoBoxBounds().getY() - 1)));
+
+    b.postMessage ("A status.");
+    EXPECT_FALSE (b.isInfoLineClickable (inBox)) << "while a status shows";
+    b.statusDeadline = 0;
+    b.hoverHint = "Sub  (no description)";
+    EXPECT_FALSE (b.isInfoLineClickable (inBox)) << "while a hover text shows";
+    b.hoverHint.clear();
+    b.showWarningPanel ("Sure?", {});
+    EXPECT_FALSE (b.isInfoLineClickable (inBox)) << "while a panel shows";
+}
