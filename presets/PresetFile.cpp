@@ -208,20 +208,38 @@ std::unique_ptr<juce::XmlElement> createPresetXml (const juce::File& target, con
     return root;
 }
 
+namespace
+{
+    bool writeTree (const juce::File& target, const PresetSnapshot& snapshot, const juce::AudioProcessor* processor,
+                    juce::int64 expectedTimeMs, juce::int64 expectedSize, bool asNewFile)
+    {
+        if (target.getFullPathName().isEmpty())
+            return false;
+
+        const auto tree = createPresetXml (target, snapshot, processor);
+
+        const auto folder = target.getParentDirectory();
+        if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
+            if (createBankFolder (folder).failed())
+                return false;
+
+        return writePresetXmlSafely (target, *tree, expectedTimeMs, expectedSize, asNewFile);
+    }
+}
+
 bool writePresetFile (const juce::File& target, const PresetSnapshot& snapshot,
                       const juce::AudioProcessor* processor, bool asNewFile)
 {
-    if (target.getFullPathName().isEmpty())
+    return writeTree (target, snapshot, processor, 0, -1, asNewFile);
+}
+
+bool writePresetFile (const juce::File& target, const PresetSnapshot& snapshot,
+                      const juce::AudioProcessor* processor, juce::int64 expectedTimeMs, juce::int64 expectedSize)
+{
+    // A time of 0 would switch the check off: such a file cannot be the one the plan saw.
+    if (expectedTimeMs == 0)
         return false;
-
-    const auto tree = createPresetXml (target, snapshot, processor);
-
-    const auto folder = target.getParentDirectory();
-    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
-        if (createBankFolder (folder).failed())
-            return false;
-
-    return writePresetXmlSafely (target, *tree, 0, -1, asNewFile);
+    return writeTree (target, snapshot, processor, expectedTimeMs, expectedSize, false);
 }
 
 //==============================================================================

@@ -65,6 +65,11 @@ namespace q85p
     bool writePresetFile (const juce::File& target, const PresetSnapshot& snapshot,
                           const juce::AudioProcessor* processor, bool asNewFile);
 
+    /** As above over an existing file that must still have this write time (ms) and size:
+        a file another writer changed meanwhile is left alone and the result is false. */
+    bool writePresetFile (const juce::File& target, const PresetSnapshot& snapshot,
+                          const juce::AudioProcessor* processor, juce::int64 expectedTimeMs, juce::int64 expectedSize);
+
     /** Rewrites the description (leading mode sentences removed) and the tags. */
     bool setPresetNoteAndTags (const juce::File& file, const juce::String& note, const juce::StringArray& tags);
 

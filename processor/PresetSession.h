@@ -285,6 +285,10 @@ public:
     bool hostStateDirty = false;                      // message thread: the editor changed a session value
     bool browserInFavorites = false;                  // message thread: the browser's last view
 
+    /** After this instance rewrote a preset file that existed (oldTime: its write time just
+        before): the A/B slots that refer to it take its new time. */
+    void followOwnRewrite (const juce::File& file, juce::int64 oldTime);
+
     /** A slot switch: the record becomes the slot's, under the lock; the orphan pair stays. */
     void restoreLoadedRecord (const LoadedPresetInfo& record);
 

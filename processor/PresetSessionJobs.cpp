@@ -49,9 +49,11 @@ PresetSession::SaveOutcome PresetSession::savePreset (const SaveRequest& request
     outcome.snapshot = captureSnapshot (request.name, request.note);
     outcome.snapshot.tags = request.tags;
 
-    const auto plan = [this, &request]
+    juce::int64 plannedTime = 0;      // SAVE: the write time the plan found unchanged
+    const auto plan = [this, &request, &plannedTime]
     {
         const auto loaded = getLoadedPresetInfo();
+        plannedTime = loaded.mtime;
         return q85p::planPresetSave (juce::File (loaded.path), loaded.mtime, request.folder, request.asNew, request.name);
     };
 
@@ -63,19 +65,36 @@ PresetSession::SaveOutcome PresetSession::savePreset (const SaveRequest& request
     }
 
     outcome.target = planned.target;
-    if (! q85p::writePresetFile (outcome.target, outcome.snapshot, nullptr, request.asNew))
+    // SAVE writes only over the file the plan passed: one another instance saved since then
+    // is left alone, and the fresh plan below says what changed.
+    const auto oldTime = request.asNew ? juce::int64 (0) : plannedTime;
+    const auto written = request.asNew
+                             ? q85p::writePresetFile (outcome.target, outcome.snapshot, nullptr, true)
+                             : q85p::writePresetFile (outcome.target, outcome.snapshot, nullptr, oldTime,
+                                                      outcome.target.getSize());
+    if (! written)
     {
-        // A file that appeared meanwhile is best explained by a fresh plan.
-        if (request.asNew)
-            outcome.error = plan().error;
+        outcome.error = plan().error;
         if (outcome.error.isEmpty())
             outcome.error = writeFailure (outcome.target, q85p::writeFailedMessage);
         return outcome;
     }
 
     setLoadedPreset (outcome.target, outcome.snapshot.name);
+    followOwnRewrite (outcome.target, oldTime);
     outcome.written = true;
     return outcome;
+}
+
+void PresetSession::followOwnRewrite (const juce::File& file, juce::int64 oldTime)
+{
+    // The other A/B slot still holds the file's old time: without this, switching to it would
+    // make the next SAVE refuse the instance's own save as a change made on disk.
+    if (oldTime == 0)
+        return;
+    const auto newTime = platform::getLastWriteTimeMs (file);
+    const juce::ScopedLock scope (lock);
+    abSlots.followRename (file.getFullPathName(), file.getFullPathName(), {}, oldTime, newTime);
 }
 
 PresetSession::SaveOutcome PresetSession::saveStartupDefault()
@@ -93,6 +112,7 @@ PresetSession::SaveOutcome PresetSession::saveStartupDefault()
             outcome.snapshot.note = old.note;
     }
 
+    const auto oldTime = platform::getLastWriteTimeMs (outcome.target);
     if (! q85p::writePresetFile (outcome.target, outcome.snapshot, &processor, false))
     {
         outcome.error = writeFailure (outcome.target, q85p::startupDefaultFailedMessage);
@@ -102,6 +122,7 @@ PresetSession::SaveOutcome PresetSession::saveStartupDefault()
     const auto loaded = getLoadedPresetInfo();
     if (platform::pathsAreEqual (loaded.path, outcome.target.getFullPathName()))
         setLoadedPreset (outcome.target, loaded.name);   // the recorded time follows the new file
+    followOwnRewrite (outcome.target, oldTime);
     outcome.written = true;
     return outcome;
 }

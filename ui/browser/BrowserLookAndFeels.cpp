@@ -113,6 +113,38 @@ void GlyphFitLAF::drawButtonText (juce::Graphics& g, juce::TextButton& button, b
 void EdgeButtonLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                           bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    // The panels' own edge look comes with the panels; until then the stock one.
-    juce::LookAndFeel_V4::drawButtonBackground (g, button, backgroundColour, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+    const auto c = backgroundColour;
+    const auto t = button.findColour (juce::TextButton::textColourOffId);
+    const auto full = button.getLocalBounds().toFloat();
+    const juce::Rectangle<float> bounds (full.getX() + 0.5f, full.getY() + 0.5f,
+                                         juce::jmax (full.getWidth() - 1.0f, 0.0f), juce::jmax (full.getHeight() - 1.0f, 0.0f));
+    constexpr float corner = 3.0f;
+
+    const auto lightened = [] (juce::uint8 v) { return (juce::uint8) (255 - (255 - v) * 25 / 28); };
+    const auto darkened = [] (juce::uint8 v) { return (juce::uint8) juce::roundToInt ((float) v * 0.8f); };
+    if (primary)
+    {
+        auto fill = c;
+        if (shouldDrawButtonAsDown)
+            fill = juce::Colour (darkened (c.getRed()), darkened (c.getGreen()), darkened (c.getBlue()), c.getAlpha());
+        else if (shouldDrawButtonAsHighlighted)
+            fill = juce::Colour (lightened (c.getRed()), lightened (c.getGreen()), lightened (c.getBlue()), c.getAlpha());
+        g.setColour (fill);
+        g.fillRoundedRectangle (bounds, corner);
+    }
+    else if (shouldDrawButtonAsDown || shouldDrawButtonAsHighlighted)
+    {
+        g.setColour (shouldDrawButtonAsDown ? c : c.withAlpha ((juce::uint8) 0x40));
+        g.fillRoundedRectangle (bounds, corner);
+    }
+
+    g.setColour (c);
+    g.drawRoundedRectangle (bounds, corner, shouldDrawButtonAsDown ? 1.6f : 1.2f);
+
+    if (button.hasKeyboardFocus (false))
+    {
+        const auto h = bounds.getHeight();
+        g.setColour (t);
+        g.drawRoundedRectangle (bounds.reduced (juce::jmax (h * 0.125f, 2.0f)), 2.0f, juce::jmax (h * 0.0625f, 1.0f));
+    }
 }

@@ -70,6 +70,12 @@ public:
     juce::Rectangle<int> lockArea;
     juce::Label descriptionCounter, tagsCounter;
     juce::String note;
+
+    /** Set by resized: where the message line and the note are drawn. */
+    juce::Rectangle<int> messageArea, noteArea;
+
+    /** The padlock shows: the name cannot be edited (SAVE, the description edit). */
+    bool isNameLocked() const;
 };
 
 /** The confirmation the browser asks before a delete: a message, OK and CANCEL. Message

@@ -10,11 +10,11 @@ namespace
     class BrowserInEditor : public BrowserEditorTest
     {
     protected:
-        /** Opens the browser as a double click on the bank bar does for now. */
+        /** Opens the browser as a click on the bank bar's name does. */
         VTBankBrowser& openFromTheBar()
         {
             auto& bar = *editor->getBankBar();
-            bar.mouseDoubleClick (q85test::mouseEventAt (bar, bar.getLocalBounds().getCentre().toFloat(), {}, 2));
+            bar.mouseDown (q85test::mouseEventAt (bar, bar.getLocalBounds().getCentre().toFloat()));
             EXPECT_TRUE (browser().isVisible());
             runPass (browser());
             return browser();
@@ -30,6 +30,8 @@ namespace
             const auto inEditor = [this] (juce::Point<int> local) {
                 return editor->getLocalPoint (&browser(), local);
             };
+            if (browser().isPanelShowing())
+                return image;     // the scrim dims the browser behind the panel
             const auto margin = inEditor ({ 4, 200 });
             EXPECT_TRUE (q85test::pixelIs (image, margin.x, margin.y, palette[4].getARGB())) << name;
             const auto infoBox = browser().infoBoxBounds();
@@ -72,7 +74,7 @@ TEST_F (BrowserInEditor, EachViewOverTheEditor)
     b.hideSavePanel();
 
     // Closing from the bar again leaves the editor as it was.
-    editor->getBankBar()->mouseDoubleClick (q85test::mouseEventAt (*editor->getBankBar(), { 140.0f, 9.0f }, {}, 2));
+    editor->getBankBar()->mouseDown (q85test::mouseEventAt (*editor->getBankBar(), { 140.0f, 9.0f }));
     EXPECT_FALSE (b.isVisible());
     EXPECT_TRUE (q85test::imagesEqual (q85test::paintComponent (*editor), closed));
 }

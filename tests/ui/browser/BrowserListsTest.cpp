@@ -76,6 +76,8 @@ TEST_F (BrowserLists, AStarClickKeepsTheSelectionItFoundAndLoadsNothing)
     pressRow (rowOf ("Alpha"), onTheName, juce::Time (1000));
     EXPECT_EQ (b.files.getSelectedRow(), rowOf ("Alpha"));
     EXPECT_EQ (b.infoText, juce::String::fromUTF8 ("warm, pads  \xc2\xb7  Alpha note."));
+    EXPECT_EQ (loads, 1);     // the click on the name loads it; the stars below load nothing
+    const auto loaded = processor->getLoadedPresetPath();
 
     // The press on Charlie's star selects Charlie first; the click puts Alpha back.
     pressRow (rowOf ("Charlie"), onTheStar, juce::Time (2000));
@@ -92,9 +94,9 @@ TEST_F (BrowserLists, AStarClickKeepsTheSelectionItFoundAndLoadsNothing)
     pressRow (rowOf ("Bravo"), onTheStar, juce::Time (4000));
     EXPECT_EQ (b.files.getSelectedRow(), -1);
 
-    EXPECT_EQ (loads, 0);
-    EXPECT_EQ (processor->getLoadedPresetPath(), "");
-    EXPECT_EQ (b.loadedName, "INIT");
+    EXPECT_EQ (loads, 1);
+    EXPECT_EQ (processor->getLoadedPresetPath(), loaded);
+    EXPECT_EQ (b.loadedName, "Alpha");
 }
 
 TEST_F (BrowserLists, OnlyTheSelectionMadeByThisVeryPressIsPutBackAfterAStarClick)
