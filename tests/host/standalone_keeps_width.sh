@@ -14,14 +14,26 @@ source "$(dirname "${BASH_SOURCE[0]}")/standalone_session.sh"
 require_display xdotool
 
 look() { "$grab" "Q85 Tarv" "$output/$1.png" --timeout 30000; }
-window_id() { xdotool search --name '^Q85 Tarv$' | head -1; }
-window_size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+# The application may replace its window while it settles (a new native window for new size
+# limits), so the window is looked up again, among the visible ones, each time it is needed.
+window_id() { xdotool search --onlyvisible --name '^Q85 Tarv$' 2>/dev/null | tail -1; }
+window_size() { xwininfo -id "$1" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { if (w) print w "x" h }'; }
+settled_window()
+{
+    local id size
+    for _ in $(seq 50); do
+        id="$(window_id)"
+        size=""
+        [ -n "$id" ] && size="$(window_size "$id" || true)"
+        [ -n "$size" ] && { echo "$id $size"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
 
 start_app
 look standalone-before-resize || fail "the window did not show the editor"
-window="$(window_id)"
-[ -n "$window" ] || fail "no window named Q85 Tarv"
-opened="$(window_size "$window")"
+read -r window opened < <(settled_window) || fail "no window named Q85 Tarv"
 
 # A larger size from outside, at the corner of the screen so that all of it can be looked at;
 # the window keeps the editor's aspect and settles on its own size.
@@ -30,7 +42,7 @@ xdotool windowsize "$window" 1088 860
 resized=""
 for _ in $(seq 50); do
     sleep 0.1
-    now="$(window_size "$window")"
+    read -r window now < <(settled_window) || continue
     [ "$now" != "$opened" ] && [ "$now" = "$resized" ] && break
     resized="$now"
 done
@@ -43,7 +55,8 @@ echo "opened at $opened, resized to $resized"
 # arrives, so the click is repeated until the application ends.
 width="${resized%x*}"
 for _ in $(seq 5); do
-    xdotool mousemove --window "$window" $((width - 20)) 15 click 1 2>/dev/null || true
+    window="$(window_id)"
+    [ -n "$window" ] && { xdotool mousemove --window "$window" $((width - 20)) 15 click 1 2>/dev/null || true; }
     for _ in $(seq 30); do
         kill -0 "$pid" 2>/dev/null || break 2
         sleep 0.1
@@ -56,6 +69,6 @@ pid=""
 
 start_app
 look standalone-restarted || fail "the window did not show the editor after a restart"
-restarted="$(window_size "$(window_id)")"
+read -r _ restarted < <(settled_window) || fail "no window named Q85 Tarv after the restart"
 [ "$restarted" = "$resized" ] || fail "restarted at $restarted, not at $resized"
 echo "passed: restarted at $restarted"
