@@ -22,11 +22,12 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
+    /** The hold's second is up (public so tests can run it without waiting). */
+    void timerCallback() override;
+    bool isTiming() const { return isTimerRunning(); }
+
     std::optional<juce::MouseEvent> press;    // the press being timed
     bool armed = false;                        // a qualifying press is being timed
     bool fired = false;                        // the hold fired for the press of firedPressTime
     juce::Time firedPressTime;
-
-private:
-    void timerCallback() override;
 };

@@ -18,9 +18,12 @@ public:
     bool hitTest (int x, int y) override;
     void visibilityChanged() override;
 
+    /** The hold is over (public so tests can run it without waiting). */
+    void timerCallback() override;
+    void startCatcherTimer (int ms) { startTimer (juce::jmax (1, ms)); }
+    void stopCatcherTimer() { stopTimer(); }
+    bool isHoldTimerRunning() const { return isTimerRunning(); }
+
     VTBankBrowser& browser;
     juce::uint32 holdUntil = 0;     // millisecond tick; 0 = none
-
-private:
-    void timerCallback() override;
 };

@@ -188,6 +188,8 @@ public:
     void updateOutsideCatcher();
     bool isInfoLineClickable (juce::Point<int> point) const;
     void helpTextForHover();
+    /** The hover text for a point on the screen (helpTextForHover asks with the mouse's). */
+    juce::String hoverTextAt (juce::Point<int> screenPoint);
     static juce::String hoverDescription (const juce::StringArray& tags, const juce::String& note);
     void updateSavePanelHints();
     juce::String savePanelHint (int kind) const;

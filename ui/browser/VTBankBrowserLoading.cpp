@@ -36,25 +36,32 @@ namespace
         return { q >= 0 ? q : (p >= 0 ? p + 1 : 0), -1 };
     }
 
-    /** Visits at most n positions from the start in the step's direction, ending at stop;
-        tryShow loads one (true) or passes it over (false). The last path passed over is
-        returned in skipped. */
-    bool walk (int n, WalkStart from, int delta, const std::function<juce::String (int)>& pathAt,
-               const std::function<bool (int)>& tryShow, juce::String& skipped)
+    /** Visits at most every position of paths from the start in the step's direction,
+        ending at stop; tryShow loads one (true) or passes it over (false). The last path
+        passed over is named afterwards, and nothingElse ends the sentence when none loaded. */
+    void walk (VTBankBrowser& browser, const juce::StringArray& paths, WalkStart from, int delta,
+               const std::function<bool (int)>& tryShow, const char* nothingElse)
     {
+        const auto n = paths.size();
         const auto dir = delta < 0 ? -1 : 1;
+        juce::String skipped;
         auto index = from.start;
         for (int visited = 0; visited < n; ++visited)
         {
             index = ((index % n) + n) % n;
             if (index == from.stop)
-                return false;
+                break;
             if (tryShow (index))
-                return true;
-            skipped = pathAt (index);
+            {
+                if (skipped.isNotEmpty())
+                    browser.postMessage (VTBankBrowser::skippedMessage (juce::File (skipped)));
+                return;
+            }
+            skipped = paths[index];
             index += dir;
         }
-        return false;
+        browser.postMessage (skipped.isNotEmpty() ? VTBankBrowser::skippedMessage (juce::File (skipped)) + " " + nothingElse
+                                                  : juce::String (nothingElse));
     }
 
     int lastIndexOf (const juce::StringArray& paths, const juce::String& path)
@@ -160,24 +167,15 @@ void VTBankBrowser::stepPreset (int delta)
     }
 
     const auto paths = rowPaths;
-    juce::String skipped;
-    const auto loadedOne = walk (n, from, delta, [&paths] (int k) { return paths[k]; },
-                                 [this, &paths] (int k)
-                                 {
-                                     if (! isReadable (paths[k]))
-                                         return false;
-                                     loadRow (k, false);
-                                     return true;
-                                 },
-                                 skipped);
-    if (loadedOne)
-    {
-        if (skipped.isNotEmpty())
-            postMessage (skippedMessage (juce::File (skipped)));
-        return;
-    }
-    postMessage (skipped.isNotEmpty() ? skippedMessage (juce::File (skipped)) + " " + text::nothingElseHere
-                                      : juce::String (text::nothingElseHere));
+    walk (*this, paths, from, delta,
+          [this, &paths] (int k)
+          {
+              if (! isReadable (paths[k]))
+                  return false;
+              loadRow (k, false);
+              return true;
+          },
+          text::nothingElseHere);
 }
 
 void VTBankBrowser::stepAcrossBank (int delta)
@@ -222,33 +220,24 @@ void VTBankBrowser::stepAcrossBank (int delta)
                                  sameList ? firstIndexOf (walkList, stepNextPath) : -1, n, delta);
     }
 
-    juce::String skipped;
-    const auto loadedOne = walk (n, from, delta, [&walkList] (int k) { return walkList[k]; },
-                                 [this, &walkList] (int k)
-                                 {
-                                     const juce::File file (walkList[k]);
-                                     if (! isReadable (walkList[k]) || ! selectFolderOf (file))
-                                         return false;
-                                     const auto row = lastIndexOf (rowPaths, walkList[k]);
-                                     // A file that reads but cannot be shown is passed over too,
-                                     // so a step never ends with nothing loaded and nothing said.
-                                     if (row < 0)
-                                         return false;
-                                     const auto* before = walkListOverride;
-                                     walkListOverride = &walkList;
-                                     loadRow (row, false);
-                                     walkListOverride = before;
-                                     return true;
-                                 },
-                                 skipped);
-    if (loadedOne)
-    {
-        if (skipped.isNotEmpty())
-            postMessage (skippedMessage (juce::File (skipped)));
-        return;
-    }
-    postMessage (skipped.isNotEmpty() ? skippedMessage (juce::File (skipped)) + " " + text::nothingElseInBank
-                                      : juce::String (text::nothingElseInBank));
+    walk (*this, walkList, from, delta,
+          [this, &walkList] (int k)
+          {
+              const juce::File file (walkList[k]);
+              if (! isReadable (walkList[k]) || ! selectFolderOf (file))
+                  return false;
+              const auto row = lastIndexOf (rowPaths, walkList[k]);
+              // A file that reads but cannot be shown is passed over too, so a step never
+              // ends with nothing loaded and nothing said.
+              if (row < 0)
+                  return false;
+              const auto* before = walkListOverride;
+              walkListOverride = &walkList;
+              loadRow (row, false);
+              walkListOverride = before;
+              return true;
+          },
+          text::nothingElseInBank);
 }
 
 //==============================================================================

@@ -6,6 +6,8 @@
 
 #include "ui/browser/MouseButtonsNow.h"
 
+#include <functional>
+
 namespace
 {
     using namespace browsertest;
@@ -74,6 +76,8 @@ TEST_F (BrowserLists, AStarClickKeepsTheSelectionItFoundAndLoadsNothing)
     pressRow (rowOf ("Alpha"), onTheName, juce::Time (1000));
     EXPECT_EQ (b.files.getSelectedRow(), rowOf ("Alpha"));
     EXPECT_EQ (b.infoText, juce::String::fromUTF8 ("warm, pads  \xc2\xb7  Alpha note."));
+    EXPECT_EQ (loads, 1);     // the click on the name loads it; the stars below load nothing
+    const auto loaded = processor->getLoadedPresetPath();
 
     // The press on Charlie's star selects Charlie first; the click puts Alpha back.
     pressRow (rowOf ("Charlie"), onTheStar, juce::Time (2000));
@@ -90,9 +94,52 @@ TEST_F (BrowserLists, AStarClickKeepsTheSelectionItFoundAndLoadsNothing)
     pressRow (rowOf ("Bravo"), onTheStar, juce::Time (4000));
     EXPECT_EQ (b.files.getSelectedRow(), -1);
 
-    EXPECT_EQ (loads, 0);
-    EXPECT_EQ (processor->getLoadedPresetPath(), "");
-    EXPECT_EQ (b.loadedName, "INIT");
+    EXPECT_EQ (loads, 1);
+    EXPECT_EQ (processor->getLoadedPresetPath(), loaded);
+    EXPECT_EQ (b.loadedName, "Alpha");
+}
+
+TEST_F (BrowserLists, OnlyTheSelectionMadeByThisVeryPressIsPutBackAfterAStarClick)
+{
+    auto& b = makeBrowser();
+    b.setVisible (true);
+    const auto alpha = rowOf ("Alpha"), charlie = rowOf ("Charlie");
+    const juce::Time clickPress (5000);
+    const struct { const char* how; std::function<q85p::MouseButtonPress()> buttons; int selectedAfter; } cases[] = {
+        { "by the keys", [] { return q85p::MouseButtonPress {}; }, charlie },
+        { "by an earlier press", [] { return q85p::MouseButtonPress { true, juce::Time (4000) }; }, charlie },
+        { "by this press", [clickPress] { return q85p::MouseButtonPress { true, clickPress }; }, alpha },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        q85p::setMouseButtonProbe ({});
+        b.files.selectRow (alpha);
+        q85p::setMouseButtonProbe (c.buttons);
+        b.files.selectRow (charlie);
+        q85p::setMouseButtonProbe ([] { return q85p::MouseButtonPress {}; });
+        EXPECT_EQ (b.previousSelectedRow, alpha);
+        EXPECT_EQ (b.selectedRow, charlie);
+
+        b.listBoxItemClicked (charlie, pressOn (*rowComponentOf (b.files, charlie), onTheStar, clickPress));
+        EXPECT_EQ (b.files.getSelectedRow(), c.selectedAfter);
+        EXPECT_FALSE (b.selectionByPress);
+    }
+}
+
+TEST_F (BrowserLists, TheStarSquareOfA24PixelRowIsInsetThreeWithSideEighteen)
+{
+    auto& b = makeBrowser();
+    ASSERT_EQ (b.files.getRowHeight(), 24);
+    auto* row = rowComponentOf (b.files, 0);
+    ASSERT_NE (row, nullptr);
+    const struct { float x, y; bool inside; } points[] = {
+        { 3, 3, true }, { 20, 20, true }, { 20.4f, 3, true }, { 2, 10, false }, { 21, 10, false },
+        { 10, 2, false }, { 10, 21, false }, { 28, 12, false },
+    };
+    for (const auto& p : points)
+        EXPECT_EQ (b.isInStarZone (0, q85test::mouseEventAt (*row, { p.x, p.y })), p.inside) << p.x << ", " << p.y;
+    EXPECT_FALSE (b.isInStarZone (b.rowPaths.size(), q85test::mouseEventAt (*row, { 10, 10 })));
 }
 
 TEST_F (BrowserLists, APressWhoseHoldOpenedTheMenuDoesNothingOnRelease)

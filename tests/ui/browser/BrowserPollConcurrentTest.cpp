@@ -63,10 +63,11 @@ TEST_F (BrowserPollConcurrent, OpeningAndClosingWhilePassesRunEndsWithTheBankInd
 TEST_F (BrowserPollConcurrent, ABrowserDestroyedWhileAPassHangsReturnsAndTheLateResultIsDropped)
 {
     juce::WaitableEvent entered, release;
-    std::atomic<bool> released { false };
+    std::atomic<bool> passReturned { false };
     FingerprintThread::passHook() = [&] {
         entered.signal();
         release.wait (20000);               // a bound, so that a regression fails instead of hanging
+        passReturned = true;
     };
 
     auto& b = makeBrowser();
@@ -75,13 +76,13 @@ TEST_F (BrowserPollConcurrent, ABrowserDestroyedWhileAPassHangsReturnsAndTheLate
     const auto droppedBefore = PollResult::droppedCount().load();
 
     browser.reset();                        // returns although the pass cannot end
-    EXPECT_FALSE (released.load());
+    EXPECT_FALSE (passReturned.load());    // the browser did not wait for the pass
     EXPECT_EQ (q85p::numKeptThreads(), 1);
 
-    released = true;
     release.signal();
     processor.reset();                      // the last processor joins the kept pass
     EXPECT_EQ (q85p::numKeptThreads(), 0);
+    EXPECT_TRUE (passReturned.load());
 
     deliverMessages();
     EXPECT_EQ (PollResult::droppedCount().load(), droppedBefore + 1);

@@ -12,19 +12,20 @@ namespace
     class BrowserWindowGui : public BrowserEditorTest
     {
     protected:
-        /** The editor in a window, the browser opened by a double click on the bank bar. */
+        /** The editor in a window, the browser opened by a click on the bank bar's name. */
         VTBankBrowser& openInWindow()
         {
             openEditor();
+            // The real pointer stays clear of the window: its crossing and motion events would
+            // otherwise land between the events sent here and break the click.
+            juce::Desktop::setMousePosition ({ 0, 0 });
+            q85test::pumpMessagesFor (20);
             window = std::make_unique<q85test::DesktopWindow> (*editor, juce::Rectangle<int> (100, 100, 780, 577));
             EXPECT_TRUE (window->waitUntilShowing());
             auto& bar = *editor->getBankBar();
-            for (int click = 0; click < 2; ++click)
-            {
-                mouse (bar, bar.getLocalBounds().getCentre(), {});
-                mouse (bar, bar.getLocalBounds().getCentre(), juce::ModifierKeys::leftButtonModifier);
-                mouse (bar, bar.getLocalBounds().getCentre(), {});
-            }
+            mouse (bar, bar.getLocalBounds().getCentre(), {});
+            mouse (bar, bar.getLocalBounds().getCentre(), juce::ModifierKeys::leftButtonModifier);
+            mouse (bar, bar.getLocalBounds().getCentre(), {});
             EXPECT_TRUE (browser().isVisible());
             return browser();
         }

@@ -30,6 +30,7 @@ namespace browsertest
         {
             if (browser != nullptr)
             {
+                parent.removeChildComponent (browser.get());
                 browser->setOpen (false);
                 browser->pollThread->waitForThreadToExit (-1);
             }
@@ -56,6 +57,21 @@ namespace browsertest
                 loads.add (name);
                 noteMayFollow = true;
             };
+            return b;
+        }
+
+        /** The recording browser open in a parent as the editor holds it, its first bank pass
+            delivered, showing a folder ("" for the bank root). */
+        VTBankBrowser& openOn (const char* folder)
+        {
+            auto& b = makeRecordingBrowser();
+            parent.setSize (800, 500);
+            parent.addAndMakeVisible (b);
+            b.setBounds (40, 40, 720, 368);
+            b.setOpen (true);
+            b.pollThread->waitForThreadToExit (-1);
+            deliverMessages();
+            b.showFolder (b.indexOfFolder (folder[0] == 0 ? q85p::getBankRoot() : bankFile (folder)));
             return b;
         }
 
@@ -92,6 +108,7 @@ namespace browsertest
             p->setValueNotifyingHost (p->convertTo0to1 (value));
         }
 
+        juce::Component parent;
         juce::StringArray messages, notes, loads;
         bool noteMayFollow = false;
     };

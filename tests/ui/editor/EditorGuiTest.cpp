@@ -111,7 +111,10 @@ TEST_F (EditorGui, ArrowKeysReachTheEditorAfterAClickOnAChild)
                          (juce::Component*) &editor->getTopStrip(), (juce::Component*) editor->getBankBar() })
     {
         setPlainValue (q85p::ids::flavor, 0.0f);
-        click (centreOf (*child));
+        // On the bank bar, the gap between its left arrow and its name: the name opens the browser.
+        auto* bar = editor->getBankBar();
+        click (child == bar ? window->window().getLocalPoint (bar, juce::Point<int> (bar->leftArrow.getRight(), bar->getHeight() / 2)).toFloat()
+                            : centreOf (*child));
         EXPECT_TRUE (editor->hasKeyboardFocus (false)) << child->getName();
         EXPECT_TRUE (key (juce::KeyPress::rightKey));
         EXPECT_EQ (plainValue (q85p::ids::flavor), 1.0f);
