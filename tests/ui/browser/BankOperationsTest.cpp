@@ -158,6 +158,15 @@ namespace
         const auto round = bankFile ("Bass/Round.Q85Preset");
         ASSERT_TRUE (processor->session.loadPreset (round, "Round").loaded);
         browser->setLoadedName ("Round");
+        // Both A/B slots came from the file.
+        auto& slots = processor->abSlots;
+        for (int i = 0; i < 2; ++i)
+        {
+            slots.preset[i] = processor->getLoadedPresetInfo();
+            slots.startedFrom[i] = "Round";
+        }
+        const auto slotPaths = [&slots] { return slots.preset[0].path + " | " + slots.preset[1].path; };
+        const auto both = [] (const juce::File& file) { return file.getFullPathName() + " | " + file.getFullPathName(); };
         juce::String names;
         browser->onLoadedNameChanged = [&names] (const juce::String& name) { names << name << ";"; };
         juce::String error;
@@ -168,6 +177,8 @@ namespace
         const auto rounder = bankFile ("Bass/Rounder.Q85Preset");
         EXPECT_EQ (processor->getLoadedPresetPath(), rounder.getFullPathName());
         EXPECT_EQ (names, "Rounder;");
+        EXPECT_EQ (slotPaths(), both (rounder));
+        EXPECT_EQ (slots.startedFrom[0] + slots.startedFrom[1], "RounderRounder");
         EXPECT_TRUE (browser->isFavoritePath (rounder.getFullPathName()));
         EXPECT_FALSE (q85p::isChangedOnDisk (rounder, processor->getLoadedPresetTime()));
 
@@ -177,6 +188,7 @@ namespace
         const auto moved = bankFile ("Leads/Rounder.Q85Preset");
         EXPECT_EQ (processor->getLoadedPresetPath(), moved.getFullPathName());
         EXPECT_TRUE (q85p::isChangedOnDisk (moved, processor->getLoadedPresetTime()));
+        EXPECT_EQ (slotPaths(), both (moved));
         EXPECT_TRUE (browser->isFavoritePath (moved.getFullPathName()));
 
         // A folder renamed with the loaded preset inside keeps it loaded under the new path.
@@ -187,6 +199,7 @@ namespace
         browser->savePanel.okButton.onClick();
         EXPECT_EQ (last(), "Folder renamed to \"Solo\".");
         EXPECT_EQ (processor->getLoadedPresetPath(), bankFile ("Solo/Rounder.Q85Preset").getFullPathName());
+        EXPECT_EQ (slotPaths(), both (bankFile ("Solo/Rounder.Q85Preset")));
         EXPECT_TRUE (browser->isFavoritePath (bankFile ("Solo/Saw.Q85Preset").getFullPathName()));
         EXPECT_FALSE (browser->savePanel.isVisible());
     }
