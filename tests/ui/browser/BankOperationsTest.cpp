@@ -3,8 +3,10 @@
 // a drop may carry, stars, tags and the menus' rows.
 
 #include "BrowserTestBank.h"
+#include "platform/FakeTools.h"
 
 #include "platform/FileSystem.h"
+#include "platform/FileUri.h"
 #include "platform/Folders.h"
 #include "presets/BankKeys.h"
 #include "presets/PresetRules.h"
@@ -527,9 +529,69 @@ namespace
         EXPECT_TRUE (messages.isEmpty());
     }
 
-    TEST_F (BankOperations, ARevealThatCannotStartSaysSoOnce)
+    TEST_F (BankOperations, ShowInTheFileManagerRevealsThePresetOrTheFolderWithoutAShell)
     {
+        const auto hostile = writePreset (bankFile ("Bass/$(touch x) `y`.Q85Preset"));
+        browser->rescanBank();
+        q85test::FakeTools tools;
+        tools.install ("dbus-send", 0);
+
+        browser->showFolder (folderIndex ("Bass"));
+        VTBankBrowser::MenuTarget target;
+        browser->presetMenuItems (browser->rowPaths.indexOf (hostile.getFullPathName()), target);
+        browser->handlePresetMenuResult (target, 5);
+        browser->presetMenuItems (-1, target);
+        browser->handlePresetMenuResult (target, 5);
+        ASSERT_TRUE (q85test::pumpUntil ([&tools] { return tools.calls().size() == 2; }));
+        ASSERT_TRUE (q85test::pumpUntilReaped());
+
+        const auto calls = tools.calls();
+        EXPECT_TRUE (calls[0].arguments.contains ("array:string:" + platform::fileUri (hostile)));
+        EXPECT_TRUE (calls[0].arguments.contains ("org.freedesktop.FileManager1.ShowItems"));
+        EXPECT_TRUE (calls[1].arguments.contains ("array:string:" + platform::fileUri (bankFile ("Bass"))));
+        EXPECT_FALSE (tools.workingFolder().getChildFile ("x").exists());
+        EXPECT_TRUE (messages.isEmpty());
+
+        // When no way starts, or none works, one sentence says so.
         browser->revealItem (bankFile ("Nowhere/At All.Q85Preset"));
         EXPECT_EQ (messages, juce::StringArray (text::revealFailed()));
+        messages.clear();
+        tools.install ("dbus-send", 1);
+        tools.install ("xdg-open", 3);
+        tools.install ("gio", 2);
+        browser->handleFolderMenuResult ({}, 4);
+        ASSERT_TRUE (q85test::pumpUntil ([this] { return ! messages.isEmpty(); }));
+        ASSERT_TRUE (q85test::pumpUntilReaped());
+        EXPECT_EQ (messages, juce::StringArray (text::revealFailed()));
+    }
+
+    //==============================================================================
+    TEST_F (BankOperations, AFailedTrashMoveDeletesNothingAndLeavesNoRecord)
+    {
+        const auto saw = bankFile ("Leads/Saw.Q85Preset");
+        ASSERT_TRUE (processor->session.loadPreset (saw, "Saw").loaded);
+        platform::setFileStepHook ([] (platform::FileStep step, const juce::File&) { return step == platform::FileStep::trashMove; });
+
+        browser->deletePresetFile (saw);
+        EXPECT_EQ (last(), text::presetTrashFailed);
+        browser->deleteFolder (bankFile ("Bass"));
+        EXPECT_EQ (last(), text::folderTrashFailed);
+        platform::setFileStepHook ({});
+
+        EXPECT_TRUE (saw.existsAsFile());
+        EXPECT_TRUE (bankFile ("Bass/Sub.Q85Preset").existsAsFile());
+        EXPECT_EQ (platform::trashFolder().getChildFile ("info").getNumberOfChildFiles (juce::File::findFiles), 0);
+        EXPECT_EQ (processor->getLoadedPresetPath(), saw.getFullPathName());
+        EXPECT_EQ (q85p::loadFavorites().size(), 1);
+    }
+
+    TEST_F (BankOperations, AStarThatCannotFollowIntoAFolderSaysSo)
+    {
+        // ":" is a fine file name here, but no bank key may hold it.
+        bankFile ("A:B").createDirectory();
+        browser->rescanBank();
+        browser->movePreset (bankFile ("Leads/Saw.Q85Preset"), folderIndex ("A:B"));
+        EXPECT_EQ (last(), juce::String ("Moved \"Saw\" to \"A:B\".") + text::moveStarNoKey);
+        EXPECT_TRUE (exists ("A:B/Saw.Q85Preset"));
     }
 }
