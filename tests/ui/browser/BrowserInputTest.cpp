@@ -250,6 +250,11 @@ TEST_F (BrowserInput, APostShowsInTheStatusAndThePanelForFourSecondsBeforeHintsR
     b.postMessage ("Something happened.");
     EXPECT_EQ (b.statusText, "Something happened.");
     EXPECT_EQ (b.savePanel.message, "Something happened.");
+    b.hideSavePanel();
+    b.postMessage ("Skipped \"Broken\". Could not read that file.");
+    q85test::saveSnapshot (q85test::paintComponent (b).getClippedImage (b.infoBoxBounds()), "browser", "status-line");
+    b.openSavePanel (true);
+    b.postMessage ("Something happened.");
 
     clock.advanceMilliseconds (3999);
     b.timerCallback();
@@ -311,4 +316,25 @@ TEST_F (BrowserInput, HoverNamesThePresetWithItsDescriptionReadOncePerFileTime)
     b.folderListActive = true;
     EXPECT_EQ (b.hoverTextAt (b.deleteButton.localPointToGlobal (b.deleteButton.getLocalBounds().getCentre())),
                "Moves the selected folder and everything in it to the Trash.");
+}
+
+TEST_F (BrowserInput, TheInfoLineOffersARenameOnlyForASelectedPresetWithNothingElseShowing)
+{
+    auto& b = openOn ("Bass");
+    const auto inBox = b.infoBoxBounds().getCentre();
+    b.files.deselectAllRows();
+    EXPECT_FALSE (b.isInfoLineClickable (inBox));
+    b.files.selectRow (0);
+    b.hoverHint.clear();
+    EXPECT_TRUE (b.isInfoLineClickable (inBox));
+    EXPECT_FALSE (b.isInfoLineClickable (inBox.withY (b.infoBoxBounds().getY() - 1)));
+
+    b.postMessage ("A status.");
+    EXPECT_FALSE (b.isInfoLineClickable (inBox)) << "while a status shows";
+    b.statusDeadline = 0;
+    b.hoverHint = "Sub  (no description)";
+    EXPECT_FALSE (b.isInfoLineClickable (inBox)) << "while a hover text shows";
+    b.hoverHint.clear();
+    b.showWarningPanel ("Sure?", {});
+    EXPECT_FALSE (b.isInfoLineClickable (inBox)) << "while a panel shows";
 }

@@ -38,9 +38,10 @@ namespace
         {
             auto& panel = browser->savePanel;
             if (! panel.nameEditor.isReadOnly())
-                panel.nameEditor.setText (name, false);
-            panel.descriptionEditor.setText (description, false);
-            panel.tagsEditor.setText (tags, false);
+                panel.nameEditor.setText (name, true);
+            panel.descriptionEditor.setText (description, true);
+            panel.tagsEditor.setText (tags, true);
+            deliverMessages();    // the fields report their changes, and the counters follow
         }
 
         void pressOk()
@@ -63,7 +64,11 @@ TEST_F (Saving, SaveAsWritesTheCurrentSoundUnderTheTypedNameIntoTheShownFolder)
     EXPECT_EQ (b.savePanel.descriptionEditor.getText(), "");
 
     fillPanel ("  New One ", "Fresh and new.", "a, ,b,");
-    b.savePanel.setMessage ("A sentence long enough that the save panel has to give it two lines of its message area.");
+    EXPECT_EQ (b.savePanel.descriptionCounter.getText(), "186");
+    EXPECT_EQ (b.savePanel.tagsCounter.getText(), "2 / 12");
+    b.savePanel.setMessage ("A sentence long enough that the save panel has to give it two lines of its message area, "
+                            "as a refusal with its reason sometimes needs.");
+    EXPECT_GT (b.savePanel.messageArea.getHeight(), 16);
     q85test::saveSnapshot (q85test::paintComponent (b), "panels", "save-as-two-line-message");
     pressOk();
 
