@@ -458,6 +458,17 @@ namespace
         EXPECT_EQ (last(), text::couldNotReadPreset);
     }
 
+    TEST_F (BankOperations, ATagToggleIsNoChangeOnDiskForTheOpenBrowser)
+    {
+        browser->setOpen (true);
+        runPass (*browser);
+        browser->toggleTag (bankFile ("Warm Pad.Q85Preset"), "airy");
+        runPass (*browser);
+        EXPECT_EQ (browser->statusText, "\"airy\" added to \"Warm Pad\".");
+        browser->setOpen (false);
+        browser->pollThread->waitForThreadToExit (-1);
+    }
+
     TEST_F (BankOperations, TheTagsMenuListsOwnTagsThenTheBanks)
     {
         runPass (*browser);
