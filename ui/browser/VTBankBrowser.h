@@ -251,6 +251,8 @@ public:
     InlineMenu::Page folderMenuItems (int row, MenuTarget& target) const;
     void handlePresetMenuResult (const MenuTarget& target, int id);
     void handleFolderMenuResult (const MenuTarget& target, int id);
+    /** A menu's result callback: the handler with the target, while the browser lives. */
+    std::function<void (int)> menuResultFor (const MenuTarget& target, void (VTBankBrowser::*handler) (const MenuTarget&, int));
     void showMenuForEvent (const juce::MouseEvent&, InlineMenu::Page items, std::function<void (int)> onResult);
     void showMenuAt (juce::Point<int> point, InlineMenu::Page items, std::function<void (int)> onResult);
     /** Shows the item in the file manager; when nothing starts, one sentence says so. */

@@ -434,12 +434,18 @@ void VTBankBrowser::showPresetMenu (int row, const juce::MouseEvent& e)
 {
     MenuTarget target;
     auto items = presetMenuItems (row, target);
+    showMenuForEvent (e, std::move (items), menuResultFor (target, &VTBankBrowser::handlePresetMenuResult));
+}
+
+std::function<void (int)> VTBankBrowser::menuResultFor (const MenuTarget& target, void (VTBankBrowser::*handler) (const MenuTarget&, int))
+{
+    // The result arrives after the menu closed; the browser may be gone by then.
     juce::Component::SafePointer<VTBankBrowser> browser (this);
-    showMenuForEvent (e, std::move (items), [browser, target] (int id)
+    return [browser, target, handler] (int id)
     {
         if (browser != nullptr)
-            browser->handlePresetMenuResult (target, id);
-    });
+            (browser.getComponent()->*handler) (target, id);
+    };
 }
 
 InlineMenu::Page VTBankBrowser::folderMenuItems (int row, MenuTarget& target) const
@@ -488,12 +494,7 @@ void VTBankBrowser::showFolderMenu (int row, const juce::MouseEvent& e)
 {
     MenuTarget target;
     auto items = folderMenuItems (row, target);
-    juce::Component::SafePointer<VTBankBrowser> browser (this);
-    showMenuForEvent (e, std::move (items), [browser, target] (int id)
-    {
-        if (browser != nullptr)
-            browser->handleFolderMenuResult (target, id);
-    });
+    showMenuForEvent (e, std::move (items), menuResultFor (target, &VTBankBrowser::handleFolderMenuResult));
 }
 
 void VTBankBrowser::showMenuForEvent (const juce::MouseEvent& e, InlineMenu::Page items, std::function<void (int)> onResult)
