@@ -75,7 +75,56 @@ namespace q85p::browsertext
     /** "\"" + text + "\"". */
     juce::String quote (const juce::String& text);
 
+    // Delete (stem: a preset's file name without its extension; name: a folder's name).
+    juce::String deleteQuestion (const juce::String& stem);
+    juce::String presetAlreadyGone (const juce::String& stem);
     juce::String folderQuestion (const juce::String& name, int presets, int others);
+    juce::String folderGoneNothingDeleted (const juce::String& name);
+    juce::String folderGoneNotTrashed (const juce::String& name);
+    juce::String folderTrashed (const juce::String& name);
+
+    // Rename.
+    juce::String folderHasPresetsName (const juce::String& stem);
+    juce::String presetGoneNothingRenamed (const juce::String& stem);
+    juce::String presetFolderGone (const juce::String& stem);
+    juce::String changedSinceRenameOpened (const juce::String& stem);
+    juce::String presetNameTaken (const juce::String& name);
+    juce::String presetRenameFailed (const juce::String& name);
+    juce::String renamedTo (const juce::String& name);
+
+    // Folders (view: "Favorites" or "Search"; where: the destination text).
+    juce::String newFolderInView (const juce::String& view);
+    juce::String newFolderGoesInside (const juce::String& where);
+    juce::String noLongerInBank (const juce::String& name, bool creating);
+    juce::String folderNameTaken (const juce::String& name);
+    juce::String folderRenameFailed (const juce::String& name);
+    juce::String folderRenamed (const juce::String& name);
+    juce::String folderAlreadyExists (const juce::String& name);
+    juce::String fileInTheWay (const juce::String& name);
+    juce::String folderReady (const juce::String& name);
+
+    // Moves.
+    juce::String presetGoneNothingMoved (const juce::String& stem);
+    juce::String alreadyIn (const juce::String& item, const juce::String& where);
+    juce::String destinationHasPreset (const juce::String& where, const juce::String& stem);
+    juce::String presetMoveFailed (const juce::String& stem, const juce::String& where);
+    juce::String presetMoved (const juce::String& stem, const juce::String& where);
+    juce::String folderGoneNothingMoved (const juce::String& name);
+    juce::String cannotMoveInsideItself (const juce::String& name);
+    juce::String destinationHasFolder (const juce::String& where, const juce::String& name);
+    juce::String folderMoveFailed (const juce::String& name, const juce::String& where);
+    juce::String folderMoved (const juce::String& name, const juce::String& where);
+    juce::String starsCannotFollow (int count);
+
+    // Stars, tags and drops.
+    juce::String starToggled (const juce::String& stem, bool starred);
+    juce::String tagToggled (const juce::String& tag, const juce::String& stem, bool added);
+    juce::String tagRow (const juce::String& tag, int presets);
+    juce::String goneNotStarred (const juce::String& stem);
+    juce::String alreadyAFavorite (const juce::String& stem);
+    juce::String nowAFavorite (const juce::String& stem);
+
+    // Menus.
     juce::String deleteFolderRowText (int presets);
     juce::String moreTagsRow (int distinctTags);
     juce::String revealFailed();

@@ -91,7 +91,7 @@ void VTBankBrowser::deleteSelected()
         postMessage (text::defaultNotDeleted);
         return;
     }
-    showWarningPanel ("Delete " + quote (stemOf (file)) + "?", [this, file] { deletePresetFile (file); });
+    showWarningPanel (text::deleteQuestion (stemOf (file)), [this, file] { deletePresetFile (file); });
 }
 
 void VTBankBrowser::deletePresetFile (const juce::File& file)
@@ -99,7 +99,7 @@ void VTBankBrowser::deletePresetFile (const juce::File& file)
     const auto stem = stemOf (file);
     if (! isExistingFile (file))
     {
-        postMessage (quote (stem) + " is already gone (deleted or moved outside Q85). It was NOT moved to the Trash.");
+        postMessage (text::presetAlreadyGone (stem));
         addPendingRemovedPath (file.getFullPathName());
         rescanBank();
         return;
@@ -143,7 +143,7 @@ void VTBankBrowser::confirmDeleteFolder (const juce::File& folder)
     const auto name = folder.getFileName();
     if (! isExistingFolder (folder))
     {
-        postMessage ("The folder " + quote (name) + " is gone (renamed, moved or deleted outside Q85). Nothing was deleted.");
+        postMessage (text::folderGoneNothingDeleted (name));
         addPendingRemovedFolder (folder);
         rescanBank();
         return;
@@ -167,8 +167,7 @@ void VTBankBrowser::deleteFolder (const juce::File& folder)
 
     if (! isExistingFolder (folder))
     {
-        postMessage ("The folder " + quote (name)
-                     + " is gone (renamed, moved or deleted outside Q85). It was NOT moved to the Trash, and no stars were changed.");
+        postMessage (text::folderGoneNotTrashed (name));
         leaveFor();
         return;
     }
@@ -183,7 +182,7 @@ void VTBankBrowser::deleteFolder (const juce::File& folder)
     juce::String favoritesError;
     q85p::removeFavoritesUnder (folder, favoritesError);
     leaveFor();
-    postMessage ("Folder " + quote (name) + " moved to the Trash." + (favoritesError.isNotEmpty() ? text::starsStillListed : ""));
+    postMessage (text::folderTrashed (name) + (favoritesError.isNotEmpty() ? text::starsStillListed : ""));
 }
 
 //==============================================================================
@@ -258,21 +257,15 @@ void VTBankBrowser::renamePresetFile (const PresetSnapshot& snapshot, const juce
     if (! isExistingFile (oldFile))
     {
         if (oldFile.getParentDirectory().isDirectory())
-            postMessage (oldFile.isDirectory()
-                             ? "A folder now has the name " + quote (oldStem) + ". The preset file is gone. Nothing was renamed."
-                             : quote (oldStem) + " is gone (moved or deleted outside Q85). Nothing was renamed.");
+            postMessage (oldFile.isDirectory() ? text::folderHasPresetsName (oldStem) : text::presetGoneNothingRenamed (oldStem));
         else
-            postMessage ("The folder that held " + quote (oldStem)
-                         + " was renamed, moved or deleted outside Q85. Q85 does not guess which folder it became. "
-                           "Nothing was renamed - close this, find the preset in the browser and rename it there.");
+            postMessage (text::presetFolderGone (oldStem));
         return;
     }
 
     if (q85p::isChangedOnDisk (oldFile, oldTimeMs))
     {
-        postMessage (quote (oldStem) + " changed on disk since you opened RENAME (another instance, or "
-                     + platform::fileManagerName()
-                     + "). Nothing was renamed - close this and reopen RENAME to work from the current contents.");
+        postMessage (text::changedSinceRenameOpened (oldStem));
         return;
     }
 
@@ -290,7 +283,7 @@ void VTBankBrowser::renamePresetFile (const PresetSnapshot& snapshot, const juce
     const bool samePath = target.getFullPathName() == oldFile.getFullPathName();
     if (! samePath && target.existsAsFile())
     {
-        postMessage (quote (renamed.name) + " already exists there. Nothing was renamed.");
+        postMessage (text::presetNameTaken (renamed.name));
         return;
     }
 
@@ -299,8 +292,7 @@ void VTBankBrowser::renamePresetFile (const PresetSnapshot& snapshot, const juce
     const auto oldFileTime = fileTimeMs (oldFile);
     if (! samePath && ! q85p::renameWithoutReplacing (oldFile, target))
     {
-        postMessage ("Could not rename that file to " + quote (renamed.name)
-                     + ". Something took that name just now, or the folder refused the write. Nothing was renamed.");
+        postMessage (text::presetRenameFailed (renamed.name));
         return;
     }
 
@@ -323,7 +315,7 @@ void VTBankBrowser::renamePresetFile (const PresetSnapshot& snapshot, const juce
     hideSavePanel();
     rescanBank();
     selectPath (target);
-    postMessage ("Renamed to " + renamed.name + (rewritten ? "" : text::renameContentsKept)
+    postMessage (text::renamedTo (renamed.name) + (rewritten ? "" : text::renameContentsKept)
                  + (favoritesError.isNotEmpty() ? text::renameStarLost : ""));
 }
 
@@ -332,7 +324,7 @@ void VTBankBrowser::newFolder()
 {
     if (listMode != ListMode::folder)
     {
-        postMessage ("Pick a folder on the left first; " + viewName() + " is a view, not a place a folder can go inside.");
+        postMessage (text::newFolderInView (viewName()));
         return;
     }
 
@@ -340,7 +332,7 @@ void VTBankBrowser::newFolder()
     panelForFolder = true;
     newFolderParent = juce::File (folderPaths[currentFolder]);
     const auto where = currentFolder == 0 ? juce::String (text::bankTop) : quote (folderLabel (currentFolder));
-    savePanel.setMessage ("The new folder goes inside " + where + ". Right-click a folder to create one inside that folder instead.");
+    savePanel.setMessage (text::newFolderGoesInside (where));
     showPanelParts (savePanel, false);
     savePanel.nameCaption.setText (text::folderNameCaption, juce::dontSendNotification);
     savePanel.nameEditor.clear();
@@ -395,18 +387,17 @@ void VTBankBrowser::commitFolderPanel()
         }
         if (! isExistingFolder (folder))
         {
-            postMessage (quote (oldName) + " is no longer in the bank. Nothing was renamed.");
+            postMessage (text::noLongerInBank (oldName, false));
             return;
         }
         if (target != folder && platform::pathExists (target))
         {
-            postMessage (quote (name) + " already exists.");
+            postMessage (text::folderNameTaken (name));
             return;
         }
         if (! q85p::renameWithoutReplacing (folder, target))
         {
-            postMessage ("Could not rename that folder to " + quote (name)
-                         + ". Something took that name just now, or the bank refused the write.");
+            postMessage (text::folderRenameFailed (name));
             return;
         }
 
@@ -419,24 +410,24 @@ void VTBankBrowser::commitFolderPanel()
         showNewFolder();
         if (selected.isNotEmpty() && juce::File (selected).isAChildOf (folder))
             selectPath (target.getChildFile (juce::File (selected).getRelativePathFrom (folder)));
-        postMessage ("Folder renamed to " + quote (name) + "." + (favoritesError.isNotEmpty() ? text::starsInsideLost : ""));
+        postMessage (text::folderRenamed (name) + (favoritesError.isNotEmpty() ? text::starsInsideLost : ""));
         return;
     }
 
     if (! platform::pathsAreEqual (newFolderParent.getFullPathName(), q85p::getBankRoot().getFullPathName())
         && ! isExistingFolder (newFolderParent))
     {
-        postMessage (quote (newFolderParent.getFileName()) + " is no longer in the bank. Nothing was created.");
+        postMessage (text::noLongerInBank (newFolderParent.getFileName(), true));
         return;
     }
     if (target.isDirectory())
     {
-        postMessage ("Folder " + quote (name) + " already exists.");
+        postMessage (text::folderAlreadyExists (name));
         return;
     }
     if (platform::pathExists (target))
     {
-        postMessage ("A file named " + quote (name) + " is in the way. Pick another name.");
+        postMessage (text::fileInTheWay (name));
         return;
     }
     if (q85p::createBankFolder (target).failed())
@@ -448,7 +439,7 @@ void VTBankBrowser::commitFolderPanel()
     hideSavePanel();
     rescanBank();
     showNewFolder();
-    postMessage ("Folder " + quote (name) + " ready; Save will put presets in it.");
+    postMessage (text::folderReady (name));
 }
 
 //==============================================================================
@@ -464,7 +455,7 @@ void VTBankBrowser::movePreset (const juce::File& file, int k)
     const auto stem = stemOf (file);
     if (! isExistingFile (file))
     {
-        postMessage (quote (stem) + " is gone (deleted or moved outside Q85). Nothing was moved.");
+        postMessage (text::presetGoneNothingMoved (stem));
         addPendingRemovedPath (file.getFullPathName());
         rescanBank();
         return;
@@ -485,19 +476,18 @@ void VTBankBrowser::movePreset (const juce::File& file, int k)
     const juce::File destination (folderPaths[k]);
     if (platform::pathsAreEqual (file.getParentDirectory().getFullPathName(), destination.getFullPathName()))
     {
-        postMessage (quote (stem) + " is already in " + where + ".");
+        postMessage (text::alreadyIn (stem, where));
         return;
     }
     const auto target = destination.getChildFile (file.getFileName());
     if (target.existsAsFile())
     {
-        postMessage (where + " already has a " + quote (stem) + ". Rename one of them first; nothing was moved.");
+        postMessage (text::destinationHasPreset (where, stem));
         return;
     }
     if (! q85p::renameWithoutReplacing (file, target))
     {
-        postMessage ("Could not move " + quote (stem) + " to " + where
-                     + ". Something took that name just now, or the folder refused the write. Nothing was moved.");
+        postMessage (text::presetMoveFailed (stem, where));
         return;
     }
 
@@ -509,7 +499,7 @@ void VTBankBrowser::movePreset (const juce::File& file, int k)
     currentFolder = juce::jmax (0, k);
     rescanBank();
     selectPath (target);
-    postMessage ("Moved " + quote (stem) + " to " + where + "." + (moved < 0 ? text::moveStarNoKey : "")
+    postMessage (text::presetMoved (stem, where) + (moved < 0 ? text::moveStarNoKey : "")
                  + (favoritesError.isNotEmpty() ? text::moveStarLost : ""));
 }
 
@@ -518,7 +508,7 @@ void VTBankBrowser::moveFolder (const juce::File& folder, int k)
     const auto name = folder.getFileName();
     if (! isExistingFolder (folder))
     {
-        postMessage ("The folder " + quote (name) + " is gone (renamed, moved or deleted outside Q85). Nothing was moved.");
+        postMessage (text::folderGoneNothingMoved (name));
         addPendingRemovedFolder (folder);
         rescanBank();
         return;
@@ -534,24 +524,23 @@ void VTBankBrowser::moveFolder (const juce::File& folder, int k)
     const juce::File destination (folderPaths[k]);
     if (isSameOrInside (destination, folder))
     {
-        postMessage ("Cannot move " + quote (name) + " inside itself.");
+        postMessage (text::cannotMoveInsideItself (name));
         return;
     }
     if (folder.getParentDirectory() == destination)
     {
-        postMessage (quote (name) + " is already in " + where + ".");
+        postMessage (text::alreadyIn (name, where));
         return;
     }
     const auto target = destination.getChildFile (name);
     if (platform::pathExists (target))
     {
-        postMessage (where + " already has a folder called " + quote (name) + ". Rename one of them first; nothing was moved.");
+        postMessage (text::destinationHasFolder (where, name));
         return;
     }
     if (! q85p::renameWithoutReplacing (folder, target))
     {
-        postMessage ("Could not move folder " + quote (name) + " to " + where
-                     + ". Something took that name just now, or the folder refused the write. Nothing was moved.");
+        postMessage (text::folderMoveFailed (name, where));
         return;
     }
 
@@ -562,10 +551,9 @@ void VTBankBrowser::moveFolder (const juce::File& folder, int k)
     currentFolder = juce::jmax (0, k);
     rescanBank();
 
-    juce::String message = "Moved folder " + quote (name) + " to " + where + ", with everything in it.";
+    auto message = text::folderMoved (name, where);
     if (moved < 0)
-        message << " " << -moved << " star(s) inside DID NOT FOLLOW: the destination folder's name holds a character "
-                                    "the favorites list cannot store. Rename it and star them again.";
+        message << text::starsCannotFollow (-moved);
     if (favoritesError.isNotEmpty())
         message << text::starsInsideLost;
     postMessage (message);

@@ -82,7 +82,7 @@ void VTBankBrowser::toggleStar (int row)
     else
         files.repaintRow (row);
     cats.repaint();
-    postMessage (text::quote (stemOf (file)) + (starred ? " starred." : " un-starred."));
+    postMessage (text::starToggled (stemOf (file), starred));
 }
 
 void VTBankBrowser::postListRefresh()
@@ -232,7 +232,7 @@ void VTBankBrowser::buildTagMenuItems (const juce::File& preset, InlineMenu::Pag
             tags.add (tag);
 
     for (int i = 0; i < tags.size(); ++i)
-        items.emplace_back (firstTagId + i, tags[i] + "  (" + juce::String (countOf (tags[i])) + ")", true, i < ownTags);
+        items.emplace_back (firstTagId + i, text::tagRow (tags[i], countOf (tags[i])), true, i < ownTags);
 
     items.push_back (Item::separator());
     items.emplace_back (tagsPanelId, text::newTagRow);
@@ -296,7 +296,7 @@ void VTBankBrowser::toggleTag (const juce::File& preset, const juce::String& tag
     if (listMode != ListMode::folder)
         postListRefresh();
     showRowInfo (files.getSelectedRow());
-    postMessage (text::quote (tag) + (adding ? " added to " : " removed from ") + text::quote (stemOf (preset)) + ".");
+    postMessage (text::tagToggled (tag, stemOf (preset), adding));
 }
 
 //==============================================================================
@@ -320,7 +320,7 @@ void VTBankBrowser::handleDrop (const juce::String& description, int row)
         const auto stem = stemOf (item);
         if (! item.existsAsFile())
         {
-            postMessage (text::quote (stem) + " is gone (deleted or moved outside Q85). It was not starred.");
+            postMessage (text::goneNotStarred (stem));
             addPendingRemovedPath (item.getFullPathName());
             rescanBank();
             return;
@@ -329,7 +329,7 @@ void VTBankBrowser::handleDrop (const juce::String& description, int row)
         const auto stored = q85p::loadFavorites();
         if (std::any_of (stored.begin(), stored.end(), [&key] (const juce::String& k) { return q85p::bankKeysEqual (k, key); }))
         {
-            postMessage (text::quote (stem) + " is already a favorite. Click its star to remove it.");
+            postMessage (text::alreadyAFavorite (stem));
             return;
         }
         juce::String error;
@@ -344,7 +344,7 @@ void VTBankBrowser::handleDrop (const juce::String& description, int row)
             postListRefresh();
         files.repaint();
         cats.repaint();
-        postMessage (text::quote (stem) + " is now a favorite; the file did not move.");
+        postMessage (text::nowAFavorite (stem));
         return;
     }
 
