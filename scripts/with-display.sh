@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # start_display: an Xvfb display with twm for tests that open windows; no-op when one is set.
+# Q85_SCREEN sets the screen (1600x1200x24 unless given).
 # Returns once twm manages the screen; fails when twm does not come up (it needs xfonts-75dpi).
 
 start_display()
@@ -10,7 +11,7 @@ start_display()
     command -v Xvfb >/dev/null || return 0
     local number=97
     while [ -e "/tmp/.X${number}-lock" ]; do number=$((number + 1)); done
-    Xvfb ":${number}" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":${number}" -screen 0 "${Q85_SCREEN:-1600x1200x24}" -nolisten tcp >/dev/null 2>&1 &
     Q85_XVFB_PID=$!
     export DISPLAY=":${number}"
     for _ in $(seq 50); do

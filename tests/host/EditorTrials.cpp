@@ -3,48 +3,19 @@
 // thread. The picture is read back from the X server, since the plug-in draws into a child
 // window of its own.
 
+#include "HostWindow.h"
 #include "PluginUnderTest.h"
 #include "TrialSupport.h"
 #include "XWindowGrab.h"
 #include "tests/support/MessagePump.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <thread>
 
 namespace q85host
 {
 namespace
 {
-    /** The host's window around the plug-in's editor. */
-    class HostWindow : public juce::Component
-    {
-    public:
-        explicit HostWindow (juce::AudioProcessorEditor& editorToShow) : editor (editorToShow)
-        {
-            setOpaque (true);
-            addAndMakeVisible (editor);
-            setBounds (editor.getBounds().withPosition (80, 80));
-            addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
-            setVisible (true);
-        }
-
-        ~HostWindow() override { removeFromDesktop(); }
-
-        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
-        void childBoundsChanged (juce::Component*) override { setSize (editor.getWidth(), editor.getHeight()); }
-
-        bool waitUntilShowing()
-        {
-            return q85test::pumpMessagesWithin (5000, [this] { return getPeer() != nullptr && isXWindowViewable (nativeWindow()); });
-        }
-
-        std::uintptr_t nativeWindow() { return (std::uintptr_t) getPeer()->getNativeHandle(); }
-
-    private:
-        juce::AudioProcessorEditor& editor;
-    };
-
     /** Blocks of silence on a thread of its own until it is stopped. */
     class RenderThread
     {
@@ -139,15 +110,8 @@ namespace
 
     void checkEditor (TrialContext& context)
     {
-        if (! hasXDisplay())
-        {
-            const char* ci = std::getenv ("CI");
-            if (ci != nullptr && *ci != 0)
-                context.fail ("no X display (run the tests through scripts/test.sh)");
-            else
-                context.note ("no X display: nothing to open the editor on");
+        if (! canOpenWindows (context))
             return;
-        }
 
         const auto format = juce::String (formatKey (context.getFormat()));
         {

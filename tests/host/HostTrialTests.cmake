@@ -18,7 +18,7 @@ if(NOT q85_status EQUAL 0)
     return()
 endif()
 
-set(q85_window_trials editor)
+set(q85_window_trials editor editor-size)
 set(q85_registered 0)
 string(REGEX MATCHALL "[^\n]+" q85_lines "${q85_listed}")
 foreach(q85_line IN LISTS q85_lines)

@@ -1,6 +1,7 @@
 #include "Lv2BundleFacts.h"
 
 #include <lilv/lilv.h>
+#include <lv2/ui/ui.h>
 
 #include <memory>
 
@@ -82,6 +83,24 @@ namespace
             facts.latencyPortIndex = (int) index;
             if (const auto* port = lilv_plugin_get_port_by_index (plugin, index))
                 facts.latencyPortSymbol = textOf (lilv_port_get_symbol (plugin, port));
+        }
+
+        // What hosts read to decide whether they may resize the UI; its data file loads on demand.
+        Node extensionData { lilv_new_uri (world.get(), LILV_NS_LV2 "extensionData") };
+        Node optionalFeature { lilv_new_uri (world.get(), LILV_NS_LV2 "optionalFeature") };
+        Node requiredFeature { lilv_new_uri (world.get(), LILV_NS_LV2 "requiredFeature") };
+        Node resize { lilv_new_uri (world.get(), LV2_UI_PREFIX "resize") };
+        Node noUserResize { lilv_new_uri (world.get(), LV2_UI_PREFIX "noUserResize") };
+        using UisPointer = std::unique_ptr<LilvUIs, void (*) (LilvUIs*)>;
+        UisPointer uis { lilv_plugin_get_uis (plugin), lilv_uis_free };
+        LILV_FOREACH (uis, i, uis.get())
+        {
+            const auto* ui = lilv_ui_get_uri (lilv_uis_get (uis.get(), i));
+            lilv_world_load_resource (world.get(), ui);
+            const bool refused = lilv_world_ask (world.get(), ui, extensionData.get(), noUserResize.get())
+                              || lilv_world_ask (world.get(), ui, optionalFeature.get(), noUserResize.get())
+                              || lilv_world_ask (world.get(), ui, requiredFeature.get(), noUserResize.get());
+            facts.uiResizes = facts.uiResizes || (lilv_world_ask (world.get(), ui, extensionData.get(), resize.get()) && ! refused);
         }
 
         return facts;

@@ -17,6 +17,7 @@ namespace q85host
         int microVersion = -1;
         int latencyPortIndex = -1;    // -1 when the plug-in reports no latency port
         juce::String latencyPortSymbol;
+        bool uiResizes = false;       // a UI offers ui:resize and says nowhere ui:noUserResize
     };
 
     /** Reads the one plug-in in the bundle folder; empty with a reason when there is not exactly one. */

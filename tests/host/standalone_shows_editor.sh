@@ -10,35 +10,9 @@ program="$1"
 grab="$2"
 output="$3"
 
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-    if [ -n "${CI:-}" ]; then
-        echo "FAILED: no X display (run the tests through scripts/test.sh)"
-        exit 1
-    fi
-    echo "no X display: skipped"
-    exit 77
-fi
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/q85-standalone-XXXXXX")"
-pid=""
-stop_app()
-{
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap stop_app EXIT
-mkdir -p "$work/home" "$work/root" "$output"
-
-fail() { echo "FAILED: $*"; [ -f "$work/app.log" ] && cat "$work/app.log"; exit 1; }
-
-start_app()
-{
-    HOME="$work/home" Q85TARV_ROOT="$work/root" "$program" >"$work/app.log" 2>&1 &
-    pid=$!
-}
+# shellcheck source=standalone_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/standalone_session.sh"
+require_display
 
 quit_app()
 {

@@ -1,9 +1,9 @@
 #include "ui/editor/PluginEditor.h"
 
 #include "platform/Clock.h"
-#include "presets/BankFolder.h"
 #include "shared/NumberText.h"
 #include "shared/ParameterIds.h"
+#include "ui/editor/EditorMessages.h"
 #include "ui/editor/PaletteOwners.h"
 #include "ui/theme/TrackedText.h"
 
@@ -29,6 +29,26 @@ namespace
     constexpr float ruleLevel = 0.18f;
     constexpr juce::uint32 overlayDimArgb = 0xff232323;
     constexpr float overlayDimOpacity = 0.2f;
+
+    /** Buttons never take the keyboard focus, and sliders reset by double-click alone, so the
+        arrow keys always reach the editor. */
+    void keepArrowKeysForEditor (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+                button->setWantsKeyboardFocus (false);
+            if (auto* slider = dynamic_cast<juce::Slider*> (child); slider != nullptr && slider->isDoubleClickReturnEnabled())
+                slider->setDoubleClickReturnValue (true, slider->getDoubleClickReturnValue(), juce::ModifierKeys());
+            keepArrowKeysForEditor (*child);
+        }
+    }
+
+    std::unique_ptr<ReadoutPanel> makeReadoutPanel (PhosphorTheme& theme, PluginProcessor& processor, q85p::LayoutFlags flags)
+    {
+        return std::make_unique<ReadoutPanel> (theme, requireParameter (processor, q85p::ids::trim),
+                                               flags.hasLfe, flags.moreThanFourChannels, flags.hasHeight);
+    }
 
     /** A number held by a session value, whether stored as a number or as text. */
     std::optional<double> numberIn (const juce::var& value)
@@ -58,8 +78,8 @@ PluginEditor::PluginEditor (PluginProcessor& p)
       topStrip (theme, p.abSlots),
       driveDial (theme, requireParameter (p, q85p::ids::drive)),
       flavorSelector (theme, requireParameter (p, q85p::ids::flavor)),
-      readoutPanel (theme, requireParameter (p, q85p::ids::trim),
-                    p.getLayoutFlags().hasLfe, p.getLayoutFlags().moreThanFourChannels, p.getLayoutFlags().hasHeight),
+      readoutLayout (p.getLayoutFlags()),
+      readoutPanel (makeReadoutPanel (theme, p, readoutLayout)),
       utilityRow (theme, p.valueTreeState),
       tooltipStrip (theme),
       versionWindow (p, theme),
@@ -79,7 +99,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     addAndMakeVisible (topStrip);
     addAndMakeVisible (driveDial);
     addAndMakeVisible (flavorSelector);
-    addAndMakeVisible (readoutPanel);
+    addAndMakeVisible (*readoutPanel);
     addAndMakeVisible (utilityRow);
     addAndMakeVisible (tooltipStrip);
 
@@ -119,11 +139,12 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     addChildComponent (modKeysCard);
     modKeysCard.setContent (buildModKeysContent());
     modKeysCard.addComponentListener (this);
+    versionWindow.onLinkFailed = [this] { showMessage (q85p::messages::quickGuideNotOpened, messageMs); };
 
     topStrip.onHelp = [this] (const juce::String& text) { setHelpLine (text); };
     driveDial.onHelp = [this] (juce::String text) { setHelpLine (text); };
     flavorSelector.onHelp = [this] (juce::String text) { setHelpLine (text); };
-    readoutPanel.onHelp = [this] (const juce::String& text) { setHelpLine (text); };
+    wireReadoutPanel();
     utilityRow.onHelp = [this] (juce::String text) { setHelpLine (text); };
 
     utilityRow.onIntensityChange = [this] (float value) { setIntensity (value); };
@@ -137,7 +158,6 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     topStrip.onMenu = [this] { showHelpMenu(); };
     topStrip.onSwitchSlot = [this] (int slot) { switchToSlot (slot); };
     topStrip.onCopy = [this] { copyToOtherSlot(); };
-    readoutPanel.onReset = [this] { processor.requestMeterReset(); };
 
     // JUCE's LV2 wrapper writes Bypass from the host's enable port in every block, undoing a
     // click at once: there the button only shows the state.
@@ -150,9 +170,9 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     // Read before the limits: setting them resizes the editor at once, and resized stores the
     // width it passes through.
     const int storedWidth = readStoredWidth();
+    sizeConstrainer.setFixedAspectRatio (aspectRatio);
+    setConstrainer (&sizeConstrainer);
     setResizable (true, true);
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio (aspectRatio);
     updateSizeLimits();
     const auto size = sizeForWidth (juce::jmax (storedWidth, minimumWidth));
     // One pixel larger in between, so that a host sees a change even at its default size.
@@ -166,20 +186,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     if (const auto pending = processor.session.takePendingMessage(); pending.isNotEmpty())
         showMessage (pending, pendingMessageMs);
 
-    // Buttons never take the keyboard focus, and sliders reset by double-click alone, so the
-    // arrow keys always reach the editor.
-    std::function<void (juce::Component&)> stopTakingFocus = [&stopTakingFocus] (juce::Component& parent)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* button = dynamic_cast<juce::Button*> (child))
-                button->setWantsKeyboardFocus (false);
-            if (auto* slider = dynamic_cast<juce::Slider*> (child); slider != nullptr && slider->isDoubleClickReturnEnabled())
-                slider->setDoubleClickReturnValue (true, slider->getDoubleClickReturnValue(), juce::ModifierKeys());
-            stopTakingFocus (*child);
-        }
-    };
-    stopTakingFocus (*this);
+    keepArrowKeysForEditor (*this);
 
     generation = processor.restoreGeneration.load();
 
@@ -244,6 +251,34 @@ void PluginEditor::wireChildren()
     inlineMenu.onHover = [this] (const juce::String& text) { hoverLineFor (text); };
 }
 
+void PluginEditor::wireReadoutPanel()
+{
+    readoutPanel->onHelp = [this] (const juce::String& text) { setHelpLine (text); };
+    readoutPanel->onReset = [this] { processor.requestMeterReset(); };
+}
+
+void PluginEditor::replaceReadoutPanel (q85p::LayoutFlags flags)
+{
+    // The Shift-drag holds the old knob's gesture.
+    endShiftDrag();
+
+    auto replacement = makeReadoutPanel (theme, processor, flags);
+    const int place = getIndexOfChildComponent (readoutPanel.get());
+    // While an overlay hides the controls the new panel waits hidden with them.
+    const bool hidden = ! readoutPanel->isVisible();
+    replacement->setVisible (! hidden);
+    addChildComponent (*replacement, place);
+    if (hidden)
+        hiddenForOverlay.emplace_back (replacement.get());
+
+    removeChildComponent (readoutPanel.get());
+    readoutPanel = std::move (replacement);
+    readoutLayout = flags;
+    wireReadoutPanel();
+    keepArrowKeysForEditor (*readoutPanel);
+    resized();
+}
+
 juce::RangedAudioParameter* PluginEditor::parameterFor (const char* id) const
 {
     return processor.valueTreeState.getParameter (id);
@@ -257,7 +292,7 @@ void PluginEditor::beginShiftDrag()
     if (shiftDragOpen)
         endShiftDrag();
 
-    auto& knob = readoutPanel.getTrimKnob();
+    auto& knob = readoutPanel->getTrimKnob();
     trimAtShiftDragStart = knob.currentValue();
     knob.beginGesture();
     processor.setGainLinkRequest (true);
@@ -267,14 +302,14 @@ void PluginEditor::beginShiftDrag()
 void PluginEditor::dragTrimBy (float driveChangeDb)
 {
     if (shiftDragOpen)
-        readoutPanel.getTrimKnob().setValueInGesture (juce::jlimit (0.0f, 30.0f, trimAtShiftDragStart + driveChangeDb));
+        readoutPanel->getTrimKnob().setValueInGesture (juce::jlimit (0.0f, 30.0f, trimAtShiftDragStart + driveChangeDb));
 }
 
 void PluginEditor::endShiftDrag()
 {
     if (! shiftDragOpen)
         return;
-    readoutPanel.getTrimKnob().endGesture();
+    readoutPanel->getTrimKnob().endGesture();
     processor.setGainLinkRequest (false);
     shiftDragOpen = false;
 }
@@ -325,93 +360,12 @@ void PluginEditor::refreshPalette()
 }
 
 //==============================================================================
-int PluginEditor::readStoredWidth() const
-{
-    int width = 0;
-    {
-        const juce::ScopedLock lock (processor.processorLock);
-        width = q85p::readIntegerText (processor.valueTreeState.state.getProperty (q85p::ids::windowWidth).toString());
-    }
-    if (width < 1)
-        width = q85p::readIntegerText (processor.getExtraValue (q85p::ids::windowWidth));
-    if (width < 1)
-        width = q85p::readDefaultWindowWidth();
-    if (width < 1)
-        width = defaultWidth;
-    return juce::jmax (width, minimumWidth);
-}
+// The help menu and the manuals are not wired yet.
 
-juce::Rectangle<int> PluginEditor::sizeForWidth (int wanted) const
-{
-    const int width = juce::jlimit (minimumWidth, maximumWidth, wanted);
-    // Halves round to even, as the default floating-point rounding does.
-    const int height = (int) std::nearbyint ((double) width * designHeight / designWidth);
-    return { 0, 0, width, height };
-}
-
-void PluginEditor::updateSizeLimits()
-{
-    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
-}
-
-void PluginEditor::storeWindowWidth()
-{
-    const juce::ScopedLock lock (processor.processorLock);
-    processor.valueTreeState.state.setProperty (q85p::ids::windowWidth, getWidth(), nullptr);
-}
-
-bool PluginEditor::saveDefaultSize()
-{
-    return false;   // the Default preset does not take the window size yet
-}
-
-void PluginEditor::followRestoredWidth()
-{
-}
-
-void PluginEditor::moved()
-{
-    // The limits do not follow the display yet.
-}
-
-//==============================================================================
-// The A/B slots, the modified mark, the overlays and the help menu are not wired yet.
-
-void PluginEditor::captureBaseline() {}
-void PluginEditor::updateModifiedMark() {}
-void PluginEditor::presetLoaded (const juce::String&) {}
-void PluginEditor::copyToOtherSlot() {}
-void PluginEditor::switchToSlot (int) {}
-void PluginEditor::showAbout() {}
-void PluginEditor::showModKeys() {}
-void PluginEditor::hideChildrenForOverlay (bool) {}
-void PluginEditor::takeBackdropSnapshot() {}
 void PluginEditor::showHelpMenu() {}
 void PluginEditor::handleHelpMenuResult (int) {}
 void PluginEditor::findManuals() {}
 void PluginEditor::openManual (const juce::String&) {}
-void PluginEditor::componentVisibilityChanged (juce::Component&) {}
-
-//==============================================================================
-// The readouts, the overlay watch and the host-state hand-back are not wired yet; the help
-// line's upkeep runs on the host-state tick.
-
-void PluginEditor::refreshReadouts() {}
-void PluginEditor::overlayWatchdog() {}
-void PluginEditor::updateHostState() {}
-void PluginEditor::syncFromProcessor() {}
-
-void PluginEditor::timerCallback (int timerId)
-{
-    switch (timerId)
-    {
-        case readoutTimer:   refreshReadouts(); break;
-        case overlayTimer:   overlayWatchdog(); break;
-        case hostStateTimer: updateHostState(); syncFromProcessor(); upkeepHelpLine(); break;
-        case sizeTimer:      break;   // the limits do not follow the display yet
-        default:             break;
-    }
-}
 
 //==============================================================================
 void PluginEditor::resized()
@@ -440,7 +394,7 @@ void PluginEditor::resized()
     place (topStrip, 0, 0, 700, 80);
     place (driveDial, 16, 80, 434, 300);
     place (flavorSelector, 16, 380, 434, 55);
-    place (readoutPanel, 450, 80, 234, 370);
+    place (*readoutPanel, 450, 80, 234, 370);
     place (utilityRow, 16, 452, 668, 24);
     place (tooltipStrip, 0, 476, 700, 42);
 

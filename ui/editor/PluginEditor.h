@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/browser/VTBankBar.h"
 #include "ui/browser/VTBankBrowser.h"
+#include "ui/editor/FitInsideConstrainer.h"
 #include "ui/editor/InlineMenu.h"
 #include "ui/editor/ModKeysCard.h"
 #include "ui/editor/TarvTopStrip.h"
@@ -21,6 +22,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /** The plug-in's editor window: owns the display theme, the editor look-and-feel and every
@@ -45,6 +47,10 @@ public:
     static constexpr int minimumWidth = 410, minimumHeight = 303;
     static constexpr int maximumWidth = 3120, maximumHeight = 2308;
     static constexpr int defaultWidth = 780;
+    // The limits take this share of the display; a restored width is followed, and the host's
+    // own rounding ignored, this long after opening.
+    static constexpr float displayShare = 0.9f;
+    static constexpr juce::uint32 openingWindowMs = 2000;
 
     // The timers' ids and intervals.
     static constexpr int readoutTimer = 2, overlayTimer = 0, hostStateTimer = 3, sizeTimer = 4;
@@ -117,13 +123,23 @@ public:
     /** The width to open with: the state's, the session value's, the Default preset's, else
         780; at least 410. */
     int readStoredWidth() const;
-    /** The size of the fixed aspect for a wanted width, within the limits. */
-    juce::Rectangle<int> sizeForWidth (int wanted) const;
+    /** The largest size of the fixed aspect for a wanted width that the limits allow. Halves
+        round to even. */
+    juce::Rectangle<int> sizeForWidth (int wanted);
+    /** Limits from the display the editor is on (0.9 of its user area, at most 3120 x 2308, at
+        least 410 x 303 where it fits); shrinks the editor when it no longer fits. Without a
+        display the limits are 410 x 303 to 3120 x 2308. */
     void updateSizeLimits();
     /** Writes the current width into the state, so the host session keeps it. */
     void storeWindowWidth();
+    /** Stores the current width in the Default preset, the default for new instances; false
+        when the preset could not be written. */
     bool saveDefaultSize();
+    /** Takes a width that a state restore brought, within two seconds of opening and before the
+        user resized the window. */
     void followRestoredWidth();
+    /** Whether a size is within the host's rounding of the size the editor opened with. */
+    bool isRoundingResize (juce::Rectangle<int> size) const;
 
     //==============================================================================
     // Refresh.
@@ -131,6 +147,8 @@ public:
     void overlayWatchdog();
     void updateHostState();
     void syncFromProcessor();
+    /** Every 500 ms: a changed display, the opening's rounding window, a width for the host. */
+    void checkWindowSize();
     void timerCallback (int timerId) override;
 
     //==============================================================================
@@ -151,7 +169,7 @@ public:
     TarvTopStrip& getTopStrip() noexcept              { return topStrip; }
     DriveDial& getDriveDial() noexcept                { return driveDial; }
     FlavorSelector& getFlavorSelector() noexcept      { return flavorSelector; }
-    ReadoutPanel& getReadoutPanel() noexcept          { return readoutPanel; }
+    ReadoutPanel& getReadoutPanel() noexcept          { return *readoutPanel; }
     UtilityRow& getUtilityRow() noexcept              { return utilityRow; }
     TooltipStrip& getTooltipStrip() noexcept          { return tooltipStrip; }
     VersionWindowGui& getVersionWindow() noexcept     { return versionWindow; }
@@ -182,6 +200,11 @@ private:
     void upkeepHelpLine();
 
     void wireChildren();
+    void wireReadoutPanel();
+    /** A new readout panel for another channel layout, in the old one's place. */
+    void replaceReadoutPanel (q85p::LayoutFlags flags);
+    /** The user area of the display the editor is on; none without a display. */
+    std::optional<juce::Rectangle<int>> displayUserArea() const;
     void beginShiftDrag();
     void dragTrimBy (float driveChangeDb);
     void endShiftDrag();
@@ -198,7 +221,10 @@ private:
     TarvTopStrip topStrip;
     DriveDial driveDial;
     FlavorSelector flavorSelector;
-    ReadoutPanel readoutPanel;
+    // Not by value: no wrapper builds the editor again when the bus layout changes, so the
+    // panel is replaced for a layout with other rows.
+    q85p::LayoutFlags readoutLayout;
+    std::unique_ptr<ReadoutPanel> readoutPanel;
     UtilityRow utilityRow;
     TooltipStrip tooltipStrip;
     VersionWindowGui versionWindow;
@@ -217,6 +243,7 @@ private:
     bool menuWasVisible = false;
     juce::uint32 lastStripClickMs = 0;
     bool stripHoverShown = false;
+    FitInsideConstrainer sizeConstrainer;
     juce::Rectangle<int> displayArea, referenceSize;
     juce::uint32 openedAtMs = 0;
     int lastWidth = 0, prevTickWidth = 0;

@@ -2,21 +2,32 @@
 
 #include "processor/PluginProcessor.h"
 #include "support/GestureLog.h"
+#include "support/StateNotices.h"
 #include "support/UiTest.h"
+#include "ui/editor/DisplayForComponent.h"
 #include "ui/editor/PluginEditor.h"
 
 #include <memory>
+#include <optional>
 
 namespace q85test
 {
-    /** An editor on a real processor in the test's own root, with the help lines off and the
-        clock in the test's hands. */
+    /** A display large enough that the editor's limits are its largest, 3120 x 2308. */
+    inline juce::Displays::Display largeDisplay()
+    {
+        return q85p::ScopedDisplayOverride::withUserArea ({ 0, 0, 3840, 2880 });
+    }
+
+    /** An editor on a real processor in the test's own root, with the help lines off, the
+        clock in the test's hands and a large display whatever the window server has (tests
+        with real windows reset `display`). */
     class EditorTest : public UiTest
     {
     protected:
         void SetUp() override
         {
             UiTest::SetUp();
+            display.emplace (largeDisplay());
             PluginProcessor::tooltipsEnabled = 0;
             processor = std::make_unique<PluginProcessor>();
         }
@@ -25,6 +36,7 @@ namespace q85test
         {
             editor.reset();
             processor.reset();
+            display.reset();
             PluginProcessor::tooltipsEnabled = 0;
             UiTest::TearDown();
         }
@@ -62,6 +74,7 @@ namespace q85test
             return strip.getBounds().toFloat().transformedBy (strip.getTransform()).getCentre();
         }
 
+        std::optional<q85p::ScopedDisplayOverride> display;
         std::unique_ptr<PluginProcessor> processor;
         std::unique_ptr<PluginEditor> editor;
     };
