@@ -298,7 +298,7 @@ namespace
             const q85bench::HeapCounter counter;
             q85p::Oversampler o;
             q85p::installOversamplingKernels (o);
-            o.prepare (sampleRate, block, layout.size());
+            o.prepare (sampleRate, block, layout.size(), q85p::Oversampler::Use::onePassOnly);
             oversampler = counter.heldBytes();
         }
         {
@@ -313,10 +313,8 @@ namespace
             m.prepare (sampleRate, roles, balance.groups, balance.weights);
             meters = counter.heldBytes();
         }
-        std::printf ("  of which, each prepared on its own: Oversampler %lld (its 8x buffer %lld), StabilizingClipper %lld, "
-                     "SignalMeters %lld\n",
-                     (long long) oversampler, (long long) (sizeof (double) * q85p::Oversampler::factor * block * layout.size()),
-                     (long long) clipper, (long long) meters);
+        std::printf ("  of which, each prepared on its own: Oversampler %lld, StabilizingClipper %lld, SignalMeters %lld\n",
+                     (long long) oversampler, (long long) clipper, (long long) meters);
     }
 
     void printMemory()
@@ -350,13 +348,14 @@ namespace
             if (line.set.size() == 16 && line.block == 4096)
                 at4096 = b.prepared;
         }
-        // Per block sample, the prepared buffers hold per channel: the float-host scratch, the
-        // dry copy and the 8x buffer (1 + 1 + 8 doubles), plus the LFE channel's aside copy.
+        // Per block sample, the prepared buffers hold per channel the float-host scratch and the
+        // dry copy (1 + 1 doubles), plus the LFE channel's aside copy; the one pass through the
+        // oversampler works in tiles of fixed size, so it holds no 8x buffer.
         const double perSample = (double) (at4096 - at512) / (4096 - 512);
         std::printf ("\n9.1.6 at 192 kHz: %lld bytes with 4096-sample blocks, %lld with 512;\n"
                      "growth %.1f bytes per block sample = %.2f doubles per channel "
-                     "(prepared buffers: 16 x (1 scratch + 1 dry + 8 at 8x) + 1 LFE aside = %.2f)\n",
-                     (long long) at4096, (long long) at512, perSample, perSample / (8.0 * 16), (16.0 * 10 + 1) / 16);
+                     "(prepared buffers: 16 x (1 scratch + 1 dry) + 1 LFE aside = %.2f)\n",
+                     (long long) at4096, (long long) at512, perSample, perSample / (8.0 * 16), (16.0 * 2 + 1) / 16);
         printParts (juce::AudioChannelSet::create9point1point6(), 192000.0, 4096);
         std::printf ("processing: heap growth and allocation calls while rendering 1 s (expected 0)\n");
     }

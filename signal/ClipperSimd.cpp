@@ -1,12 +1,13 @@
-// The stabilizing clipper's per-sample work, several channels per SIMD vector, compiled once
-// per SIMD target. Audio thread: no allocation, no locks.
+// The stabilizing clipper's per-sample work, several channels per SIMD vector (and, where they
+// do not fill it, several samples), compiled once per SIMD target. Audio thread: no allocation,
+// no locks.
 //
 // It computes what StabilizingClipper::processChannel computes, with three kinds of shortcut
 // that keep every result within rounding of the literal formulas:
 // - transcendental functions only where their result is used: the envelope's level in dB and
 //   the window's rise only on controller updates (once per millisecond), the tanh of the clip
-//   curves only when some lane is above its knee, the over term's gain only while some lane
-//   has an over term and a detector fade;
+//   curves only for vectors with a value above its knee, the over term's gain only for vectors
+//   with an over term and a detector fade;
 // - 10^(-position/20) is renewed only when the position changes;
 // - the over term's log of a ratio just above 1 as the series 2 atanh(s), s = (L - p)/(L + p).
 
@@ -58,7 +59,8 @@ namespace q85p::simd::HWY_NAMESPACE
             if (! hn::AllFalse (d, above))
             {
                 const auto width = hn::IfThenElse (positive, hn::Set (d, 1.0 - kneeUp), hn::Set (d, 1.0 - kneeDown));
-                const auto q = hn::Div (hn::Sub (a, knee), width);
+                const auto q = hn::Mul (hn::Sub (a, knee), hn::IfThenElse (positive, hn::Set (d, 1.0 / (1.0 - kneeUp)),
+                                                                           hn::Set (d, 1.0 / (1.0 - kneeDown))));
                 const auto curve = hn::MulAdd (width, tanhOfCurve (d, q), knee);
                 y = hn::IfThenElse (above, hn::CopySign (curve, y), y);
             }
@@ -96,11 +98,14 @@ namespace q85p::simd::HWY_NAMESPACE
     template <class D, class V>
     HWY_INLINE V biquad (D d, const double* f, V x, V& x1, V& x2, V& y1, V& y2)
     {
+        // The newest output enters last, in one multiply-add, so that the chain from one
+        // sample's output to the next is that one operation (the filter runs sample after
+        // sample); the other terms are computed meanwhile.
         V out = hn::Mul (hn::Set (d, f[0]), x);
         out = hn::Add (out, hn::Mul (hn::Set (d, f[1]), x1));
         out = hn::Add (out, hn::Mul (hn::Set (d, f[2]), x2));
-        out = hn::Sub (out, hn::Mul (hn::Set (d, f[3]), y1));
         out = hn::Sub (out, hn::Mul (hn::Set (d, f[4]), y2));
+        out = hn::NegMulAdd (hn::Set (d, f[3]), y1, out);
         x2 = x1;
         x1 = x;
         y2 = y1;
@@ -131,296 +136,404 @@ namespace q85p::simd::HWY_NAMESPACE
         return sum;
     }
 
-    // The rise windows' rings, one per lane, are written in batches: each sample's levels and
-    // active lanes wait in a small buffer until the next controller update (which reads the
-    // rings) or until the buffer is full.
+    // Writes the levels of rows [first, last) of a chunk into the lanes' rise-window rings, each
+    // lane only the rows where it was active (its fade above zero). A lane active on every row
+    // (allActive) is copied without looking at its fades.
     template <int Lanes>
-    struct PendingLevels
+    HWY_INLINE void writeRings (ClipperLanes& S, const double* levels, const double* fades, const double* allActive,
+                                int first, int last) noexcept
     {
-        static constexpr int capacity = 64;
-        alignas (64) double levels[capacity * Lanes];
-        alignas (64) double active[capacity * Lanes];
-        int count = 0;
-
-        void flush (ClipperLanes& S) noexcept
+        const int length = S.ringLength;
+        for (int i = 0; i < Lanes; ++i)
         {
-            const int length = S.ringLength;
-            for (int i = 0; i < Lanes; ++i)
+            double* ring = S.ring[i];
+            if (ring == nullptr)   // a lane without a channel is never active
+                continue;
+            int index = S.windowIndex[i];
+            int written = 0;
+            if (allActive[i] != 0.0)
             {
-                double* ring = S.ring[i];
-                int index = S.windowIndex[i];
-                int written = 0;
-                for (int k = 0; k < count; ++k)
+                for (int r = first; r < last;)
                 {
-                    if (active[k * Lanes + i] == 0.0)
+                    const int span = std::min (last - r, length - index);
+                    for (int k = 0; k < span; ++k)
+                        ring[index + k] = levels[(r + k) * Lanes + i];
+                    r += span;
+                    index += span;
+                    if (index == length)
+                        index = 0;
+                }
+                written = last - first;
+            }
+            else
+            {
+                for (int r = first; r < last; ++r)
+                {
+                    if (! (fades[r * Lanes + i] > 0.0))
                         continue;
-                    ring[index] = levels[k * Lanes + i];
+                    ring[index] = levels[r * Lanes + i];
                     index = index + 1 == length ? 0 : index + 1;
                     ++written;
                 }
-                S.windowIndex[i] = index;
-                S.windowCount[i] += written;
             }
-            count = 0;
+            S.windowIndex[i] = index;
+            S.windowCount[i] += written;
         }
-    };
+    }
 
-    // The work of a sample is split into passes over a short chunk: the stabiliser's state
-    // (sequential, cheap), then the gain with its exponential and the clip curve with its tanh
-    // (independent from sample to sample, so the processor overlaps many of them), with the
-    // flavours' filters as short sequential passes in between.
+    // The work of a chunk of samples is split into passes. Only the stabiliser's state (detector,
+    // envelope, over-term smoothing, rise window and controller) and the flavours' filters run
+    // sample after sample, one vector of lanes per sample; everything without state from sample
+    // to sample (the drive gain, the raw over term, the gain reduction, the clip curve and its
+    // statistics) runs over the chunk's samples and lanes as one flat array in the target's
+    // widest vectors, so that one or two channels fill them too. Each value is computed by the
+    // same operations whatever the vector, so the result depends neither on the lane count nor
+    // on the chunking.
     template <int Lanes, int Flavor>
     void clip (ClipperLanes& S, const ClipperConstants& C, const double* drive, double* tile, int count, int stride) noexcept
     {
         const hn::CappedTag<double, Lanes> d;
         static_assert (hn::MaxLanes (decltype (d)()) == (size_t) Lanes);
-        constexpr int chunk = 32;
+        const hn::ScalableTag<double> df;
+        constexpr int width = (int) hn::MaxLanes (decltype (df)());
+        static_assert (width % Lanes == 0);
+        constexpr int chunkElements = 256;
+        constexpr int chunk = chunkElements / Lanes;   // samples per chunk
 
+        // Row-wide constants (the stabiliser's state) ...
         const auto zero = hn::Zero (d), one = hn::Set (d, 1.0);
-        const auto largest = hn::Set (d, largestLevel), smallest = hn::Set (d, -largestLevel);
         const auto onLevel = hn::Set (d, detectorOnLevel), offLevel = hn::Set (d, detectorOffLevel);
-        const auto riseFloor = hn::Set (d, riseFloorLevel);
         const auto fadeStep = hn::Set (d, C.fadeStep), attack = hn::Set (d, C.attack), release = hn::Set (d, C.release);
         const auto overRelease = hn::Set (d, C.overRelease);
-        const auto overScale = hn::Set (d, C.transientFactor * overTermScale);
-        const auto ratioToDb1000 = hn::Set (d, 2.0 * 20.0 * overTermRiseScale / ln10);   // 20 log10 (r) x 1000 per atanh (s)
-        const auto seriesLimit = hn::Set (d, 0.02), three = hn::Set (d, largestOverTermDb), floorLevel = hn::Set (d, levelFloor);
-        const auto ceiling = hn::Set (d, C.ceiling), floorCeiling = hn::Set (d, -C.ceiling);
+        // ... and full-width ones (the flat passes).
+        const auto zeroF = hn::Zero (df), oneF = hn::Set (df, 1.0);
+        const auto largest = hn::Set (df, largestLevel), smallest = hn::Set (df, -largestLevel);
+        const auto onLevelF = hn::Set (df, detectorOnLevel), riseFloor = hn::Set (df, riseFloorLevel);
+        const auto overScale = hn::Set (df, C.transientFactor * overTermScale);
+        const auto ratioToDb1000 = hn::Set (df, 2.0 * 20.0 * overTermRiseScale / ln10);   // 20 log10 (r) x 1000 per atanh (s)
+        const auto seriesLimit = hn::Set (df, 0.02), three = hn::Set (df, largestOverTermDb), floorLevel = hn::Set (df, levelFloor);
+        const auto ceiling = hn::Set (df, C.ceiling), floorCeiling = hn::Set (df, -C.ceiling);
+        const auto steadyGain = hn::Set (df, C.drive);
 
         auto position = hn::Load (d, S.position), velocity = hn::Load (d, S.velocity);
         auto overTerm = hn::Load (d, S.overTerm), envelope = hn::Load (d, S.envelope);
-        auto detectorOn = hn::Load (d, S.detectorOn), fade = hn::Load (d, S.detectorFade);
-        auto previous = hn::Load (d, S.previousLevel), positionGain = hn::Load (d, S.positionGain);
-        auto peak = hn::Load (d, S.peak), overs = hn::Load (d, S.overs);
+        auto on = hn::Gt (hn::Load (d, S.detectorOn), zero), fade = hn::Load (d, S.detectorFade);
+        auto positionGain = hn::Load (d, S.positionGain);
+        auto peak = zeroF, overs = zeroF;
+        auto filteredPeak = zero;   // SHARP: of the quiet chunks' filtered samples, by lane
 
         const int interval = C.controllerInterval;
         int untilUpdate = (int) ((interval - S.sampleCounter % interval) % interval);
 
-        PendingLevels<Lanes> pending;
-        alignas (64) double driven[chunk * Lanes];       // v, then y
-        alignas (64) double fades[chunk * Lanes];
-        alignas (64) double overTerms[chunk * Lanes];
-        alignas (64) double positionGains[chunk * Lanes];
-        bool anyFade[chunk], anyOver[chunk];
+        // Sample k of lane i at [k * Lanes + i], each array padded to whole vectors; the level
+        // array has the previous sample's levels in its first row.
+        alignas (64) double copied[chunkElements];   // the chunk when the tile cannot be worked on in place
+        alignas (64) double levels[chunkElements + ClipperLanes::maxLanes];
+        alignas (64) double drives[chunkElements];
+        alignas (64) double rawOverTerms[chunkElements];
+        alignas (64) double fades[chunkElements];
+        alignas (64) double overTerms[chunkElements];
+        alignas (64) double positionGains[chunkElements];
+        alignas (64) double allActive[ClipperLanes::maxLanes];
+        hn::StoreU (hn::Load (d, S.previousLevel), d, levels);
+        double* const current = levels + Lanes;   // the chunk's levels
 
         for (int start = 0; start < count; start += chunk)
         {
             const int n = std::min (chunk, count - start);
+            const int elements = n * Lanes;
+            const int padded = (elements + width - 1) / width * width;
+            const int whole = elements / width * width;   // the vectors without padding
+
+            // The chunk as one flat array: the tile itself where its rows are contiguous and
+            // fill whole vectors, else a zero-padded copy.
+            const bool inPlace = stride == Lanes && elements == padded;
+            double* const work = inPlace ? tile + start * Lanes : copied;
+            if (! inPlace)
+            {
+                for (int j = 0; j < n; ++j)
+                    hn::Store (hn::LoadU (d, tile + (start + j) * stride), d, copied + j * Lanes);
+                std::fill (copied + elements, copied + padded, 0.0);
+            }
+            if (drive != nullptr)
+            {
+                for (int j = 0; j < n; ++j)
+                    hn::Store (hn::Set (d, drive[start + j]), d, drives + j * Lanes);
+                std::fill (drives + elements, drives + padded, 0.0);
+            }
 
             // The drive gain, with the level clipped to a finite range and NaN taken as silence.
-            auto loudest = zero;
-            for (int j = 0; j < n; ++j)
+            auto loudest = zeroF;
+            for (int e = 0; e < padded; e += width)
             {
-                const int k = start + j;
-                auto v = hn::Mul (hn::Set (d, drive[k]), hn::Load (d, tile + k * stride));
+                const auto gain = drive == nullptr ? steadyGain : hn::Load (df, drives + e);
+                auto v = hn::Mul (gain, hn::Load (df, work + e));
                 v = hn::Min (hn::Max (hn::IfThenElseZero (hn::Eq (v, v), v), smallest), largest);
-                loudest = hn::Max (loudest, hn::Abs (v));
-                hn::Store (v, d, driven + j * Lanes);
+                const auto level = hn::Abs (v);
+                loudest = hn::Max (loudest, level);
+                hn::Store (v, df, work + e);
+                hn::StoreU (level, df, current + e);
             }
 
             // A chunk where every detector is off and stays off, with nothing left to fade,
             // leaves the stabiliser as it is: no gain reduction, no state but the last level.
-            if (hn::AllFalse (d, hn::Gt (fade, zero)) && hn::AllFalse (d, hn::Ge (loudest, onLevel)))
+            const bool quiet = hn::AllFalse (d, hn::Gt (fade, zero)) && hn::AllFalse (df, hn::Ge (loudest, onLevelF));
+            if (quiet)
             {
-                previous = hn::Abs (hn::Load (d, driven + (n - 1) * Lanes));
                 untilUpdate = ((untilUpdate - n) % interval + interval) % interval;
-                for (int j = 0; j < n; ++j)
-                    anyFade[j] = false;
             }
             else
-            // The stabiliser's state, sample after sample: detector, envelope, over term, rise
-            // window and controller.
-            for (int j = 0; j < n; ++j)
             {
-                const bool update = untilUpdate == 0;
-                untilUpdate = update ? interval - 1 : untilUpdate - 1;
-
-                const auto level = hn::Abs (hn::Load (d, driven + j * Lanes));
-
-                // The detector with its hysteresis, and its fade in and out.
-                const auto wasOn = hn::Gt (detectorOn, zero);
-                const auto on = hn::Or (hn::And (wasOn, hn::Ge (level, offLevel)), hn::AndNot (wasOn, hn::Ge (level, onLevel)));
-                detectorOn = hn::IfThenElseZero (on, one);
-                const auto fadingOut = hn::AndNot (on, hn::Gt (fade, zero));
-                const auto fadeDown = hn::Sub (fade, fadeStep);
-                fade = hn::IfThenElse (on, hn::Min (one, hn::Add (fade, fadeStep)), hn::IfThenElse (fadingOut, fadeDown, fade));
-                const auto cleared = hn::And (fadingOut, hn::Le (fadeDown, zero));
-                if (! hn::AllFalse (d, cleared))
+                // The raw over term of every sample: the steep rise from the sample before,
+                // taken only where the level rises above the floor.
+                for (int e = 0; e < padded; e += width)
                 {
-                    position = hn::IfThenZeroElse (cleared, position);
-                    velocity = hn::IfThenZeroElse (cleared, velocity);
-                    overTerm = hn::IfThenZeroElse (cleared, overTerm);
-                    envelope = hn::IfThenZeroElse (cleared, envelope);
-                    fade = hn::IfThenZeroElse (cleared, fade);
-                    positionGain = hn::IfThenElse (cleared, one, positionGain);
-                }
-                const auto active = hn::Or (on, hn::AndNot (cleared, fadingOut));
-
-                if (! hn::AllFalse (d, active))
-                {
-                    // The envelope: a fast attack, the flavour's release.
-                    const auto followed = hn::IfThenElse (hn::Lt (envelope, level),
-                                                          hn::Add (envelope, hn::Mul (hn::Sub (level, envelope), attack)),
-                                                          hn::Mul (envelope, release));
-                    envelope = hn::IfThenElse (active, followed, envelope);
-
-                    // The over term: steep rises between consecutive samples.
-                    const auto rising = hn::And (active, hn::And (hn::Gt (level, riseFloor), hn::Gt (level, previous)));
-                    auto t = zero;
-                    if (! hn::AllFalse (d, rising))
+                    const auto level = hn::LoadU (df, current + e);
+                    const auto previous = hn::LoadU (df, levels + e);
+                    const auto rising = hn::And (hn::Gt (level, riseFloor), hn::Gt (level, previous));
+                    auto t = zeroF;
+                    if (! hn::AllFalse (df, rising))
                     {
                         const auto p = hn::Max (previous, floorLevel);
                         const auto s = hn::Div (hn::Sub (level, p), hn::Add (level, p));
                         const auto s2 = hn::Mul (s, s);
-                        auto series = hn::MulAdd (s2, hn::Set (d, 1.0 / 11.0), hn::Set (d, 1.0 / 9.0));
-                        series = hn::MulAdd (s2, series, hn::Set (d, 1.0 / 7.0));
-                        series = hn::MulAdd (s2, series, hn::Set (d, 1.0 / 5.0));
-                        series = hn::MulAdd (s2, series, hn::Set (d, 1.0 / 3.0));
-                        series = hn::MulAdd (s2, series, one);
+                        auto series = hn::MulAdd (s2, hn::Set (df, 1.0 / 11.0), hn::Set (df, 1.0 / 9.0));
+                        series = hn::MulAdd (s2, series, hn::Set (df, 1.0 / 7.0));
+                        series = hn::MulAdd (s2, series, hn::Set (df, 1.0 / 5.0));
+                        series = hn::MulAdd (s2, series, hn::Set (df, 1.0 / 3.0));
+                        series = hn::MulAdd (s2, series, oneF);
                         const auto db1000 = hn::Mul (hn::Mul (s, series), ratioToDb1000);
-                        auto term = hn::Min (three, hn::Mul (hn::Max (zero, hn::Sub (db1000, one)), overScale));
+                        auto term = hn::Min (three, hn::Mul (hn::Max (zeroF, hn::Sub (db1000, oneF)), overScale));
                         // Beyond the series' range every flavour's term is at its cap of 3.
                         term = hn::IfThenElse (hn::Lt (s, seriesLimit), term, three);
                         t = hn::IfThenElseZero (rising, term);
                     }
-                    const auto smoothed = hn::IfThenElse (hn::Gt (t, overTerm), t, hn::MulAdd (hn::Sub (overTerm, t), overRelease, t));
-                    overTerm = hn::IfThenElse (active, smoothed, overTerm);
-
-                    // The rise window (its rings are written in batches), then the controller on
-                    // its updates, once per millisecond.
-                    hn::Store (level, d, pending.levels + pending.count * Lanes);
-                    hn::Store (hn::IfThenElseZero (active, one), d, pending.active + pending.count * Lanes);
-                    if (++pending.count == pending.capacity || update)
-                        pending.flush (S);
-
-                    if (update)
-                    {
-                        const int length = S.ringLength;
-                        alignas (64) double P[ClipperLanes::maxLanes], Vel[ClipperLanes::maxLanes];
-                        alignas (64) double env[ClipperLanes::maxLanes], over[ClipperLanes::maxLanes];
-                        alignas (64) double gain[ClipperLanes::maxLanes];
-                        alignas (64) double levels[ClipperLanes::maxLanes], activeLanes[ClipperLanes::maxLanes];
-                        hn::Store (position, d, P);
-                        hn::Store (velocity, d, Vel);
-                        hn::Store (envelope, d, env);
-                        hn::Store (overTerm, d, over);
-                        hn::Store (positionGain, d, gain);
-                        hn::Store (level, d, levels);
-                        hn::Store (hn::IfThenElseZero (active, one), d, activeLanes);
-                        for (int i = 0; i < Lanes; ++i)
-                        {
-                            if (activeLanes[i] == 0.0)
-                                continue;
-                            const double L = levels[i];
-                            const double old = S.ring[i][S.windowIndex[i]];
-                            double rise = 0.0;
-                            if (S.windowCount[i] >= length && L > riseFloorLevel && L > old)
-                                rise = std::min (largestWindowRiseDb, 20.0 * std::log10 (std::max (levelFloor, L) / std::max (levelFloor, old)));
-                            S.transientRise[i] = rise;
-
-                            const double E = 20.0 * std::log10 (std::max (envelopeFloor, env[i]));
-                            if (E > controllerGateDb)
-                            {
-                                const double a = (std::max (0.0, E) + rise - P[i]) * C.controllerGain
-                                               + (over[i] - P[i]) * C.stiffness - C.damping * Vel[i];
-                                Vel[i] = Vel[i] + a * C.controllerStep;
-                                P[i] = P[i] + Vel[i] * C.controllerStep;
-                                if (P[i] < 0.0)
-                                {
-                                    P[i] = 0.0;
-                                    if (Vel[i] < 0.0)
-                                        Vel[i] = 0.0;
-                                }
-                                gain[i] = std::pow (10.0, -P[i] / 20.0);
-                            }
-                        }
-                        position = hn::Load (d, P);
-                        velocity = hn::Load (d, Vel);
-                        positionGain = hn::Load (d, gain);
-                    }
+                    hn::Store (t, df, rawOverTerms + e);
                 }
 
-                const auto fading = hn::Gt (fade, zero);
-                anyFade[j] = ! hn::AllFalse (d, fading);
-                anyOver[j] = anyFade[j] && ! hn::AllFalse (d, hn::Gt (overTerm, zero));
-                hn::Store (fade, d, fades + j * Lanes);
-                hn::Store (overTerm, d, overTerms + j * Lanes);
-                hn::Store (positionGain, d, positionGains + j * Lanes);
-                previous = level;
+                // The stabiliser's state, sample after sample.
+                auto everyRowActive = hn::Eq (zero, zero);
+                int written = 0;   // the rows before this one are in the rings
+                for (int j = 0; j < n; ++j)
+                {
+                    const bool update = untilUpdate == 0;
+                    untilUpdate = update ? interval - 1 : untilUpdate - 1;
+
+                    const auto level = hn::LoadU (d, current + j * Lanes);
+
+                    // The detector with its hysteresis, and its fade in and out. The fade never
+                    // goes below zero, and a lane is active exactly while its fade is above zero
+                    // (the rings' writer relies on it); a fade that reaches zero clears the state.
+                    on = hn::Ge (level, hn::IfThenElse (on, offLevel, onLevel));
+                    const auto wasFading = hn::Gt (fade, zero);
+                    fade = hn::IfThenElse (on, hn::Min (one, hn::Add (fade, fadeStep)), hn::Max (zero, hn::Sub (fade, fadeStep)));
+                    const auto active = hn::Gt (fade, zero);
+                    const auto cleared = hn::AndNot (active, wasFading);
+                    if (! hn::AllFalse (d, cleared))
+                    {
+                        position = hn::IfThenZeroElse (cleared, position);
+                        velocity = hn::IfThenZeroElse (cleared, velocity);
+                        overTerm = hn::IfThenZeroElse (cleared, overTerm);
+                        envelope = hn::IfThenZeroElse (cleared, envelope);
+                        positionGain = hn::IfThenElse (cleared, one, positionGain);
+                    }
+                    everyRowActive = hn::And (everyRowActive, active);
+
+                    if (! hn::AllFalse (d, active))
+                    {
+                        // The envelope: a fast attack, the flavour's release.
+                        const auto followed = hn::IfThenElse (hn::Lt (envelope, level),
+                                                              hn::Add (envelope, hn::Mul (hn::Sub (level, envelope), attack)),
+                                                              hn::Mul (envelope, release));
+                        envelope = hn::IfThenElse (active, followed, envelope);
+
+                        // The over term: steep rises between consecutive samples, smoothed.
+                        const auto t = hn::Load (d, rawOverTerms + j * Lanes);
+                        const auto smoothed = hn::IfThenElse (hn::Gt (t, overTerm), t, hn::MulAdd (hn::Sub (overTerm, t), overRelease, t));
+                        overTerm = hn::IfThenElse (active, smoothed, overTerm);
+
+                        // The controller on its updates, once per millisecond, after the rise
+                        // windows took every level up to this one.
+                        if (update)
+                        {
+                            hn::Store (fade, d, fades + j * Lanes);
+                            hn::Store (hn::IfThenElseZero (everyRowActive, one), d, allActive);
+                            writeRings<Lanes> (S, current, fades, allActive, written, j + 1);
+                            written = j + 1;
+                            everyRowActive = hn::Eq (zero, zero);
+
+                            const int length = S.ringLength;
+                            alignas (64) double P[ClipperLanes::maxLanes], Vel[ClipperLanes::maxLanes];
+                            alignas (64) double env[ClipperLanes::maxLanes], over[ClipperLanes::maxLanes];
+                            alignas (64) double gain[ClipperLanes::maxLanes];
+                            alignas (64) double levelNow[ClipperLanes::maxLanes], activeLanes[ClipperLanes::maxLanes];
+                            hn::Store (position, d, P);
+                            hn::Store (velocity, d, Vel);
+                            hn::Store (envelope, d, env);
+                            hn::Store (overTerm, d, over);
+                            hn::Store (positionGain, d, gain);
+                            hn::Store (level, d, levelNow);
+                            hn::Store (hn::IfThenElseZero (active, one), d, activeLanes);
+                            for (int i = 0; i < Lanes; ++i)
+                            {
+                                if (activeLanes[i] == 0.0)
+                                    continue;
+                                const double L = levelNow[i];
+                                const double old = S.ring[i][S.windowIndex[i]];
+                                double rise = 0.0;
+                                if (S.windowCount[i] >= length && L > riseFloorLevel && L > old)
+                                    rise = std::min (largestWindowRiseDb, 20.0 * std::log10 (std::max (levelFloor, L) / std::max (levelFloor, old)));
+                                S.transientRise[i] = rise;
+
+                                const double E = 20.0 * std::log10 (std::max (envelopeFloor, env[i]));
+                                if (E > controllerGateDb)
+                                {
+                                    const double a = (std::max (0.0, E) + rise - P[i]) * C.controllerGain
+                                                   + (over[i] - P[i]) * C.stiffness - C.damping * Vel[i];
+                                    Vel[i] = Vel[i] + a * C.controllerStep;
+                                    P[i] = P[i] + Vel[i] * C.controllerStep;
+                                    if (P[i] < 0.0)
+                                    {
+                                        P[i] = 0.0;
+                                        if (Vel[i] < 0.0)
+                                            Vel[i] = 0.0;
+                                    }
+                                    gain[i] = std::pow (10.0, -P[i] / 20.0);
+                                }
+                            }
+                            position = hn::Load (d, P);
+                            velocity = hn::Load (d, Vel);
+                            positionGain = hn::Load (d, gain);
+                        }
+                    }
+
+                    hn::Store (fade, d, fades + j * Lanes);
+                    hn::Store (overTerm, d, overTerms + j * Lanes);
+                    hn::Store (positionGain, d, positionGains + j * Lanes);
+                }
+                hn::Store (hn::IfThenElseZero (everyRowActive, one), d, allActive);
+                writeRings<Lanes> (S, current, fades, allActive, written, n);
+                std::fill (fades + elements, fades + padded, 0.0);
+                std::fill (overTerms + elements, overTerms + padded, 0.0);
+                std::fill (positionGains + elements, positionGains + padded, 1.0);
+
+                // The gain reduction of the over term and the controller's position, faded in
+                // and out with the detector: 1 where the fade is zero, so vectors without a fade
+                // are left as they are (and in a quiet chunk, all of them).
+                for (int e = 0; e < padded; e += width)
+                {
+                    const auto fadesHere = hn::Load (df, fades + e);
+                    if (hn::AllFalse (df, hn::Gt (fadesHere, zeroF)))
+                        continue;
+                    const auto overTermsHere = hn::Load (df, overTerms + e);
+                    auto overGain = oneF;
+                    if (! hn::AllFalse (df, hn::Gt (overTermsHere, zeroF)))
+                        overGain = gainOfOverTerm (df, overTermsHere);
+                    const auto reduction = hn::Mul (overGain, hn::Load (df, positionGains + e));
+                    const auto g = hn::Add (hn::Mul (hn::Sub (reduction, oneF), fadesHere), oneF);
+                    hn::Store (hn::Mul (g, hn::Load (df, work + e)), df, work + e);
+                }
             }
 
-            // The gain reduction of the over term and the controller's position, faded in and
-            // out with the detector.
-            for (int j = 0; j < n; ++j)
-            {
-                if (! anyFade[j])
-                    continue;
-                const auto v = hn::Load (d, driven + j * Lanes);
-                auto overGain = one;
-                if (anyOver[j])
-                    overGain = gainOfOverTerm (d, hn::Load (d, overTerms + j * Lanes));
-                const auto reduction = hn::Mul (overGain, hn::Load (d, positionGains + j * Lanes));
-                const auto g = hn::Add (hn::Mul (hn::Sub (reduction, one), hn::Load (d, fades + j * Lanes)), one);
-                hn::Store (hn::Mul (g, v), d, driven + j * Lanes);
-            }
-
-            // SHARP's peaking filter before the curve.
+            // SHARP's peaking filter before the curve, noting the largest magnitude it gives.
+            auto filteredLoudest = zero;
             if constexpr (Flavor == sharp)
             {
                 auto x1 = hn::Load (d, S.pre[0]), x2 = hn::Load (d, S.pre[1]);
                 auto y1 = hn::Load (d, S.pre[2]), y2 = hn::Load (d, S.pre[3]);
                 for (int j = 0; j < n; ++j)
-                    hn::Store (biquad (d, C.pre, hn::Load (d, driven + j * Lanes), x1, x2, y1, y2), d, driven + j * Lanes);
+                {
+                    const auto y = biquad (d, C.pre, hn::Load (d, work + j * Lanes), x1, x2, y1, y2);
+                    filteredLoudest = hn::Max (filteredLoudest, hn::Abs (y));
+                    hn::Store (y, d, work + j * Lanes);
+                }
                 hn::Store (x1, d, S.pre[0]);
                 hn::Store (x2, d, S.pre[1]);
                 hn::Store (y1, d, S.pre[2]);
                 hn::Store (y2, d, S.pre[3]);
             }
 
-            // The statistics of what enters the curve, the curve, and the flavour's ceiling
-            // (for VINTAGE after its filter, in the next pass).
-            for (int j = 0; j < n; ++j)
+            // The statistics of what enters the curve (the padding left out), the curve, and
+            // the flavour's ceiling (for VINTAGE after its filter, in the next pass).
+            const auto curve = [&] (int e, auto counted)
             {
-                auto y = hn::Load (d, driven + j * Lanes);
+                auto y = hn::Load (df, work + e);
                 const auto magnitude = hn::Abs (y);
-                peak = hn::Max (peak, magnitude);
-                overs = hn::Add (overs, hn::IfThenElseZero (hn::Gt (magnitude, ceiling), one));
-                y = shape<Flavor> (d, y, magnitude);
-                if constexpr (Flavor == vintage)
-                    hn::Store (y, d, driven + j * Lanes);
-                else
-                    hn::Store (hn::Min (hn::Max (y, floorCeiling), ceiling), d, tile + (start + j) * stride);
+                peak = hn::Max (peak, hn::IfThenElseZero (counted, magnitude));
+                overs = hn::Add (overs, hn::IfThenElseZero (hn::And (counted, hn::Gt (magnitude, ceiling)), oneF));
+                y = shape<Flavor> (df, y, magnitude);
+                if constexpr (Flavor != vintage)
+                    y = hn::Min (hn::Max (y, floorCeiling), ceiling);
+                hn::Store (y, df, work + e);
+            };
+            // In a quiet chunk every level is below the detector's, so below every knee and
+            // ceiling: the curve and the ceiling leave the samples as they are, and the largest
+            // of them is already known (the padding is 0). After SHARP's filter that holds
+            // while what it gives stays at its knee, which is below its ceiling.
+            if (Flavor != sharp && quiet)
+            {
+                peak = hn::Max (peak, loudest);
+            }
+            else if (Flavor == sharp && quiet && hn::AllFalse (d, hn::Gt (filteredLoudest, hn::Set (d, sharpKnee))))
+            {
+                filteredPeak = hn::Max (filteredPeak, filteredLoudest);
+            }
+            else
+            {
+                const auto everyElement = hn::Eq (zeroF, zeroF);
+                for (int e = 0; e < whole; e += width)
+                    curve (e, everyElement);
+                if (whole < padded)
+                    curve (whole, hn::FirstN (df, (size_t) (elements - whole)));
             }
 
             // VINTAGE's peaking filter after the curve, then the ceiling.
             if constexpr (Flavor == vintage)
             {
+                const auto rowCeiling = hn::Set (d, C.ceiling), rowFloor = hn::Set (d, -C.ceiling);
                 auto x1 = hn::Load (d, S.post[0]), x2 = hn::Load (d, S.post[1]);
                 auto y1 = hn::Load (d, S.post[2]), y2 = hn::Load (d, S.post[3]);
                 for (int j = 0; j < n; ++j)
                 {
-                    const auto y = biquad (d, C.post, hn::Load (d, driven + j * Lanes), x1, x2, y1, y2);
-                    hn::Store (hn::Min (hn::Max (y, floorCeiling), ceiling), d, tile + (start + j) * stride);
+                    const auto y = biquad (d, C.post, hn::Load (d, work + j * Lanes), x1, x2, y1, y2);
+                    hn::Store (hn::Min (hn::Max (y, rowFloor), rowCeiling), d, work + j * Lanes);
                 }
                 hn::Store (x1, d, S.post[0]);
                 hn::Store (x2, d, S.post[1]);
                 hn::Store (y1, d, S.post[2]);
                 hn::Store (y2, d, S.post[3]);
             }
+
+            if (! inPlace)
+                for (int j = 0; j < n; ++j)
+                    hn::StoreU (hn::Load (d, copied + j * Lanes), d, tile + (start + j) * stride);
+
+            // The last levels become the previous ones of the next chunk.
+            hn::StoreU (hn::LoadU (d, current + (n - 1) * Lanes), d, levels);
         }
 
-        pending.flush (S);
         S.sampleCounter += count;
         hn::Store (position, d, S.position);
         hn::Store (velocity, d, S.velocity);
         hn::Store (overTerm, d, S.overTerm);
         hn::Store (envelope, d, S.envelope);
-        hn::Store (detectorOn, d, S.detectorOn);
+        hn::Store (hn::IfThenElseZero (on, one), d, S.detectorOn);
         hn::Store (fade, d, S.detectorFade);
-        hn::Store (previous, d, S.previousLevel);
+        hn::Store (hn::LoadU (d, levels), d, S.previousLevel);
         hn::Store (positionGain, d, S.positionGain);
-        hn::Store (peak, d, S.peak);
-        hn::Store (overs, d, S.overs);
+
+        // The statistics of every row folded into their lanes.
+        alignas (64) double peaks[width], counts[width], filteredPeaks[Lanes];
+        hn::Store (peak, df, peaks);
+        hn::Store (overs, df, counts);
+        hn::Store (filteredPeak, d, filteredPeaks);
+        for (int e = 0; e < width; ++e)
+        {
+            S.peak[e % Lanes] = std::max (S.peak[e % Lanes], peaks[e]);
+            S.overs[e % Lanes] += counts[e];
+        }
+        for (int i = 0; i < Lanes; ++i)
+            S.peak[i] = std::max (S.peak[i], filteredPeaks[i]);
     }
 
     template <int Lanes, int Flavor>

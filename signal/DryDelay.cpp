@@ -79,12 +79,16 @@ namespace q85p
         channels = juce::jmin (channels, buffer.getNumChannels(), ring.getNumChannels());
         const int n = juce::jlimit (0, buffer.getNumSamples(), samples);
 
+        // Only the last `length` samples stay in the rings: the earlier ones would be
+        // overwritten within this block.
+        const int skipped = juce::jmax (0, n - length);
+        const int first = (int) (((long long) position + skipped) % length);
         for (int ch = 0; ch < channels; ++ch)
         {
             const double* x = buffer.getReadPointer (ch);
             double* r = ring.getWritePointer (ch);
-            int p = position;
-            for (int k = 0; k < n; ++k)
+            int p = first;
+            for (int k = skipped; k < n; ++k)
             {
                 r[p] = x[k];
                 if (++p == length)

@@ -37,6 +37,12 @@ namespace q85p
         /** Audio thread: filters n samples and returns the sum of the squared outputs. */
         double processSumOfSquares (const double* samples, int n) noexcept;
 
+        /** Audio thread: filters[i] over n samples of channels[i], for i < count, with each
+            one's sum of squared outputs in sums[i]; the same to the bit as processSumOfSquares
+            on each, computed for several channels side by side. The filters share one rate. */
+        static void processSumsOfSquares (KWeightingFilter* const* filters, const double* const* channels, int count,
+                                          int n, double* sums) noexcept;
+
         const BiquadCoefficients& getShelf() const noexcept      { return shelf; }
         const BiquadCoefficients& getHighPass() const noexcept   { return highPass; }
 
@@ -45,6 +51,7 @@ namespace q85p
         static BiquadCoefficients highPassCoefficients (double sampleRate) noexcept;
 
     private:
+        friend struct KWeightingLanes;
         BiquadCoefficients shelf, highPass;
         double s1 = 0.0, s2 = 0.0, t1 = 0.0, t2 = 0.0;
     };

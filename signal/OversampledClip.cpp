@@ -20,22 +20,8 @@ namespace q85p
         const int n8 = Oversampler::factor * n;
         c.beginBlock (n8);
 
-        if (! o.kernelsLoaded)
-        {
-            // As without kernels in the separate steps: the clipper sees silence, the output is silence.
-            auto& b8 = o.buffer8x;
-            for (int i = 0; i < count; ++i)
-            {
-                juce::FloatVectorOperations::clear (b8.getWritePointer (i), n8);
-                c.channelData[(size_t) i] = b8.getWritePointer (i);
-            }
-            for (int i = 0; i < count; ++i)
-                c.processChannel (c.channelData[(size_t) i], n8, c.channels[(size_t) i], i, c.currentDrive, driveCurve);
-            for (int i = 0; i < count; ++i)
-                juce::FloatVectorOperations::clear (block.getWritePointer (channels[i]), n);
-            c.advanceDrive (n8);
-            return;
-        }
+        // Without kernels, as in the separate steps: the clipper sees silence, the output is silence.
+        const bool kernels = o.kernelsLoaded;
 
         const int w = o.stages[0].getGroupWidth();
         const int groups = (count + w - 1) / w;
@@ -58,26 +44,33 @@ namespace q85p
             const int len = std::min (tileSamples, n - start), len8 = Oversampler::factor * len;
             const double* curve = driveCurve != nullptr ? driveCurve + Oversampler::factor * start : nullptr;
             const double tileDrive = b;
-            b = c.fillDrive (drive, len8, b, curve);
+            const double* gains = c.fillDrive (drive, len8, b, curve);
 
             for (int g = 0; g < groups; ++g)
             {
                 const int used = std::min (w, count - g * w);
-                for (int l = 0; l < w; ++l)
+                if (kernels)
                 {
-                    const double* src = l < used ? block.getReadPointer (channels[g * w + l], start) : nullptr;
-                    for (int s = 0; s < len; ++s)
-                        tile1[s * w + l] = src != nullptr ? src[s] : 0.0;
+                    for (int l = 0; l < w; ++l)
+                    {
+                        const double* src = l < used ? block.getReadPointer (channels[g * w + l], start) : nullptr;
+                        for (int s = 0; s < len; ++s)
+                            tile1[s * w + l] = src != nullptr ? src[s] : 0.0;
+                    }
+                    o.stages[0].interpolateGroup (g, tile1, len, tile2);
+                    o.stages[1].interpolateGroup (g, tile2, 2 * len, tile4);
+                    o.stages[2].interpolateGroup (g, tile4, 4 * len, tile8);
                 }
-                o.stages[0].interpolateGroup (g, tile1, len, tile2);
-                o.stages[1].interpolateGroup (g, tile2, 2 * len, tile4);
-                o.stages[2].interpolateGroup (g, tile4, 4 * len, tile8);
+                else
+                {
+                    std::fill (tile8, tile8 + len8 * w, 0.0);
+                }
 
                 if (simdClip)
                 {
                     for (int v = 0; v < w; v += lanes)
                         if (g * w + v < count)
-                            clip (c.laneGroups[(size_t) ((g * w + v) / lanes)], c.laneConstants, drive, tile8 + v, len8, w);
+                            clip (c.laneGroups[(size_t) ((g * w + v) / lanes)], c.laneConstants, gains, tile8 + v, len8, w);
                 }
                 else
                 {
@@ -92,9 +85,16 @@ namespace q85p
                     }
                 }
 
-                o.stages[2].decimateGroup (g, tile8, len8, tile4);
-                o.stages[1].decimateGroup (g, tile4, 4 * len, tile2);
-                o.stages[0].decimateGroup (g, tile2, 2 * len, tile1);
+                if (kernels)
+                {
+                    o.stages[2].decimateGroup (g, tile8, len8, tile4);
+                    o.stages[1].decimateGroup (g, tile4, 4 * len, tile2);
+                    o.stages[0].decimateGroup (g, tile2, 2 * len, tile1);
+                }
+                else
+                {
+                    std::fill (tile1, tile1 + len * w, 0.0);
+                }
                 for (int l = 0; l < used; ++l)
                 {
                     double* dst = block.getWritePointer (channels[g * w + l], start);

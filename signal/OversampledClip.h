@@ -10,7 +10,7 @@ namespace q85p
         a few dozen samples at a time, so that the 8x signal never leaves the cache. The result
         is the same, to the bit, as Oversampler::upsample, StabilizingClipper::process and
         Oversampler::downsample on those channels; unlisted channels are left untouched and the
-        8x buffer is not used. samples <= the prepared block size; driveCurve: 8 x samples gains
+        8x buffer is not used (the oversampler may be prepared for the one pass only). samples <= the prepared block size; driveCurve: 8 x samples gains
         or null. */
     void processOversampledClip (Oversampler& oversampler, StabilizingClipper& clipper,
                                  juce::AudioBuffer<double>& block, const int* channels, int count, int samples,

@@ -33,11 +33,20 @@ namespace q85p
         channelCount = juce::jmax (0, channels);
         groupWidth = groupWidthFor (channelCount);
         groupCount = (channelCount + groupWidth - 1) / groupWidth;
-        const auto ringSize = (size_t) (2 * simd::ringRows (juce::jmax (1, tapCount)) * groupWidth * groupCount);
-        interpolationRings.assign (ringSize, 0.0);
-        decimationRings.assign (ringSize, 0.0);
+        interpolationRings.assign (interpolationRingSize() * (size_t) groupCount, 0.0);
+        decimationRings.assign (decimationRingSize() * (size_t) groupCount, 0.0);
         interpolationPositions.assign ((size_t) groupCount, 0);
         decimationPositions.assign ((size_t) groupCount, 0);
+    }
+
+    size_t OversamplingStage::interpolationRingSize() const noexcept
+    {
+        return (size_t) (2 * simd::interpolationRingRows (juce::jmax (1, tapCount)) * groupWidth);
+    }
+
+    size_t OversamplingStage::decimationRingSize() const noexcept
+    {
+        return (size_t) (2 * 2 * simd::decimationRingRows (juce::jmax (1, tapCount)) * groupWidth);
     }
 
     void OversamplingStage::clear() noexcept
@@ -52,9 +61,8 @@ namespace q85p
     {
         if (tapCount <= 0 || group < 0 || group >= groupCount)
             return;
-        const auto ringStride = (size_t) (2 * simd::ringRows (tapCount) * groupWidth);
         simd::oversamplingKernels().width[simd::widthIndex (groupWidth)].interpolate[simd::tapsIndex (tapCount)] (
-            interpolationRings.data() + ringStride * (size_t) group, interpolationPositions[(size_t) group],
+            interpolationRings.data() + interpolationRingSize() * (size_t) group, interpolationPositions[(size_t) group],
             scaledKernel.data(), tapCount, in, inSamples, out);
     }
 
@@ -62,9 +70,8 @@ namespace q85p
     {
         if (tapCount <= 0 || group < 0 || group >= groupCount)
             return;
-        const auto ringStride = (size_t) (2 * simd::ringRows (tapCount) * groupWidth);
         simd::oversamplingKernels().width[simd::widthIndex (groupWidth)].decimate[simd::tapsIndex (tapCount)] (
-            decimationRings.data() + ringStride * (size_t) group, decimationPositions[(size_t) group],
+            decimationRings.data() + decimationRingSize() * (size_t) group, decimationPositions[(size_t) group],
             kernel.data(), tapCount, in, inSamples, out);
     }
 
@@ -124,14 +131,18 @@ namespace q85p
         kernelsLoaded = true;
     }
 
-    void Oversampler::prepare (double sampleRate, int newBlockSize, int channels)
+    void Oversampler::prepare (double sampleRate, int newBlockSize, int channels, Use use)
     {
         channelCount = juce::jmax (1, channels);
         blockSize = juce::jmax (1, newBlockSize);
         oversampledRate = factor * sampleRate;
         for (auto& stage : stages)
             stage.prepare (channelCount);
-        buffer8x.setSize (channelCount, factor * blockSize);
+        separateSteps = use == Use::separateSteps;
+        if (separateSteps)
+            buffer8x.setSize (channelCount, factor * blockSize);
+        else
+            buffer8x.setSize (0, 0);   // and its memory released
         buffer8x.clear();
         tileScratch.assign ((size_t) (15 * tileSamples * 8), 0.0);
         latency = oversamplingLatency();
@@ -147,6 +158,8 @@ namespace q85p
 
     int Oversampler::upsample (const juce::AudioBuffer<double>& input, int n) noexcept
     {
+        if (! separateSteps)
+            return 0;
         n = juce::jlimit (0, blockSize, n);
         const int n8 = factor * n;
         if (! kernelsLoaded)
@@ -194,6 +207,8 @@ namespace q85p
 
     void Oversampler::downsample (juce::AudioBuffer<double>& output, int n) noexcept
     {
+        if (! separateSteps)
+            return;
         n = juce::jlimit (0, blockSize, n);
         const int channels = juce::jmin (channelCount, output.getNumChannels());
         if (! kernelsLoaded)

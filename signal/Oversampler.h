@@ -66,8 +66,11 @@ namespace q85p
         int channelCount = 0;
         int groupWidth = 2, groupCount = 0;
 
-        // Per group: two copies of the history back to back ([2 x (taps + 2)][width]), so the
-        // newest samples are always contiguous without shifting; the row of the newest.
+        // Per group: the rings of the two directions (SimdKernels.h), each two copies of its
+        // history back to back, so the newest samples are always contiguous without shifting;
+        // the row of the newest.
+        size_t interpolationRingSize() const noexcept;   // doubles per group
+        size_t decimationRingSize() const noexcept;
         AlignedDoubles interpolationRings, decimationRings;
         std::vector<int> interpolationPositions, decimationPositions;
     };
@@ -89,22 +92,34 @@ namespace q85p
         void loadKernels (const KernelBlock& block);
         bool hasKernels() const noexcept { return kernelsLoaded; }
 
+        /** What the oversampler is prepared for: the separate steps (upsample, the 8x buffer,
+            downsample) as well as the one pass, or only the one pass (processOversampledClip),
+            which needs no 8x buffer: upsample and downsample then do nothing. */
+        enum class Use
+        {
+            separateSteps,
+            onePassOnly
+        };
+
         /** Prepare thread; allocates. channels < 1 counts as 1. */
-        void prepare (double sampleRate, int blockSize, int channels);
+        void prepare (double sampleRate, int blockSize, int channels, Use use = Use::separateSteps);
 
         /** Audio thread: clears the histories and the 8x buffer; the kernels stay. */
         void reset() noexcept;
 
         /** Audio thread: upsamples the first n samples of each input channel (n <= the prepared
-            block size) into the 8x buffer and returns 8n. Input channels beyond the prepared
-            count are ignored; prepared channels the input lacks are fed silence. */
+            block size) into the 8x buffer and returns 8n (0 when prepared for the one pass only).
+            Input channels beyond the prepared count are ignored; prepared channels the input
+            lacks are fed silence. */
         int upsample (const juce::AudioBuffer<double>& input, int n) noexcept;
 
         /** Audio thread: downsamples the first 8n samples of the 8x buffer into the first n
-            samples of each output channel (those below the prepared channel count). */
+            samples of each output channel (those below the prepared channel count); nothing
+            when prepared for the one pass only. */
         void downsample (juce::AudioBuffer<double>& output, int n) noexcept;
 
-        /** The 8x work buffer: channels x (8 x block size). The clipper runs on it in place. */
+        /** The 8x work buffer: channels x (8 x block size), or empty when prepared for the one
+            pass only. The clipper runs on it in place. */
         juce::AudioBuffer<double>& getOversampledBuffer() noexcept { return buffer8x; }
 
         int getLatency() const noexcept            { return latency; }
@@ -120,6 +135,7 @@ namespace q85p
         std::array<OversamplingStage, 3> stages;
         bool kernelsLoaded = false;
         juce::AudioBuffer<double> buffer8x;
+        bool separateSteps = true;
         AlignedDoubles tileScratch;  // one lane group's 1x, 2x, 4x and 8x tiles
         int latency = oversamplingLatency();
         double oversampledRate = 0.0;

@@ -88,19 +88,12 @@ namespace q85p
     void SignalMeters::measureInput (const juce::AudioBuffer<double>& buffer, int samples) noexcept
     {
         const int n = std::min (samples, buffer.getNumSamples());
-        const int channels = buffer.getNumChannels();
 
         // Whole 100 ms blocks are closed as they fill, wherever they fall in the sub-block.
         for (int start = 0; start < n;)
         {
             const int length = std::min (n - start, blockLength - inputBlockCount);
-            for (size_t j = 0; j < inputFilters.size(); ++j)
-            {
-                const int channel = roles.mainChannels[j];
-                if (channel >= channels)
-                    continue;
-                inputBlockSum += weights[j] * inputFilters[j].processSumOfSquares (buffer.getReadPointer (channel) + start, length);
-            }
+            addSumsOfSquares (inputFilters, buffer, start, length, inputBlockSum);
             inputBlockCount += length;
             start += length;
             if (inputBlockCount >= blockLength)
@@ -127,15 +120,13 @@ namespace q85p
         for (int start = 0; start < n;)
         {
             const int length = std::min (n - start, blockLength - outputBlockCount);
-            for (size_t j = 0; j < outputFilters.size(); ++j)
+            addSumsOfSquares (outputFilters, buffer, start, length, outputBlockSum);
+            for (size_t j = 0; j < truePeakStates.size(); ++j)
             {
                 const int channel = roles.mainChannels[j];
-                if (channel >= channels)
-                    continue;
-                const double* x = buffer.getReadPointer (channel) + start;
-                outputBlockSum += weights[j] * outputFilters[j].processSumOfSquares (x, length);
-                if (j < truePeakStates.size())
-                    truePeak = std::max (truePeak, truePeakStates[j].processBlock (x, length, truePeakTable));
+                if (channel < channels)
+                    truePeak = std::max (truePeak, truePeakStates[j].processBlock (buffer.getReadPointer (channel) + start,
+                                                                                   length, truePeakTable));
             }
             outputBlockCount += length;
             start += length;
@@ -145,6 +136,34 @@ namespace q85p
 
         truePeakHold.update (truePeak, n, holdSamples, release);
         truePeakMax = std::max (truePeakMax, truePeak);
+    }
+
+    void SignalMeters::addSumsOfSquares (std::vector<KWeightingFilter>& filters, const juce::AudioBuffer<double>& buffer,
+                                         int start, int length, double& blockSum) noexcept
+    {
+        // The main channels the buffer has, all filtered at once, then weighted and added in
+        // channel order.
+        constexpr int most = 64;
+        KWeightingFilter* present[most];
+        const double* samples[most];
+        int index[most];
+        double sums[most];
+        for (size_t j = 0; j < filters.size();)
+        {
+            int count = 0;
+            for (; j < filters.size() && count < most; ++j)
+            {
+                const int channel = roles.mainChannels[j];
+                if (channel >= buffer.getNumChannels())
+                    continue;
+                present[count] = &filters[j];
+                samples[count] = buffer.getReadPointer (channel) + start;
+                index[count++] = (int) j;
+            }
+            KWeightingFilter::processSumsOfSquares (present, samples, count, length, sums);
+            for (int i = 0; i < count; ++i)
+                blockSum += weights[(size_t) index[i]] * sums[i];
+        }
     }
 
     void SignalMeters::finishOutputBlock() noexcept

@@ -124,6 +124,10 @@ namespace q85p
             double sumOfNewest (int count) const noexcept;
         };
 
+        /** Adds to blockSum each main channel's K-weighted sum of squares of `length` samples
+            from `start`, times its weight, in channel order (channels beyond the buffer skipped). */
+        void addSumsOfSquares (std::vector<KWeightingFilter>& filters, const juce::AudioBuffer<double>& buffer,
+                               int start, int length, double& blockSum) noexcept;
         void finishOutputBlock() noexcept;
         void finishInputBlock() noexcept;
         static float shortTermOf (const BlockRing& ring) noexcept;

@@ -211,8 +211,11 @@ void SignalPath::processSubBlock (juce::AudioBuffer<double>& block, const BlockC
     if (n == 0)
         return;
 
-    scrubNonFinite (block, n);
-    limitMagnitude (block, n, inputMagnitudeLimit);
+    if (! isWithinMagnitude (block, n, inputMagnitudeLimit))
+    {
+        scrubNonFinite (block, n);
+        limitMagnitude (block, n, inputMagnitudeLimit);
+    }
 
     const auto position = context.playHead != nullptr ? context.playHead->getPosition()
                                                       : juce::Optional<juce::AudioPlayHead::PositionInfo> {};

@@ -47,7 +47,7 @@ void SignalPath::prepare (const Setup& setup)
     scratch.clear();
 
     const int channels = juce::jmax (1, setup.inputChannels);
-    oversampler.prepare (processRate, preparedBlockSize, channels);
+    oversampler.prepare (processRate, preparedBlockSize, channels, Oversampler::Use::onePassOnly);
     latencySamples = oversamplingLatency();
 
     clipper.prepare (processRate * Oversampler::factor, channelRoles.mainCount);

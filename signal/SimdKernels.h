@@ -10,12 +10,15 @@
 namespace q85p::simd
 {
     //==============================================================================
-    /** Rows of history a stage keeps: the taps, and two more so that two outputs can be
-        computed from one window. */
-    constexpr int ringRows (int taps) noexcept { return taps + 2; }
+    /** The rows of history one ring keeps: the window, and room for the windows of up to 4
+        outputs computed together and the 4 inputs after them. Up: one ring of the input
+        samples. Down: two, of the even and of the odd input samples. */
+    constexpr int interpolationRingRows (int taps) noexcept { return (taps - 1) / 2 + 1 + 8; }
+    constexpr int decimationRingRows (int taps) noexcept    { return (taps + 1) / 2 + 8; }
 
-    /** One 2x stage over one lane group. ring: two copies of the history back to back
-        ([2 x ringRows (taps)][width]); position: the row of the newest sample. */
+    /** One 2x stage over one lane group. ring: each ring as two copies of its history back to
+        back ([2 x rows][width]), the down direction's even ring before its odd one; position:
+        the row of the newest sample (the same in both rings of the down direction). */
     using InterpolateFunction = void (*) (double* ring, int& position, const double* scaledKernel, int taps,
                                           const double* in, int inSamples, double* out) noexcept;
     using DecimateFunction = void (*) (double* ring, int& position, const double* kernel, int taps,
@@ -71,6 +74,7 @@ namespace q85p::simd
     {
         int flavor = 1;
         double ceiling = 1.0;
+        double drive = 1.0;                           // the gain of every sample when no curve is given
         double attack = 0.0, release = 0.0, fadeStep = 0.0, overRelease = 0.0;
         double transientFactor = 0.0, controllerGain = 0.0, stiffness = 0.0, damping = 0.0;
         double controllerStep = 0.0;
@@ -79,7 +83,7 @@ namespace q85p::simd
     };
 
     /** Clips count samples of tile in place: sample k of lane i at tile[k * stride + i];
-        drive: one gain per sample. */
+        drive: one gain per sample, or null for constants.drive throughout. */
     using ClipFunction = void (*) (ClipperLanes& lanes, const ClipperConstants& constants,
                                    const double* drive, double* tile, int count, int stride) noexcept;
 

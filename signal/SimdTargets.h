@@ -15,6 +15,14 @@
 
 #include <hwy/detect_targets.h>
 
+// Unrolls a loop over the taps of a kernel whose length the compiler knows, so that the tests
+// of which taps exist vanish.
+#if defined (__clang__)
+ #define Q85_UNROLL_TAPS _Pragma ("unroll")
+#else
+ #define Q85_UNROLL_TAPS _Pragma ("GCC unroll 40")
+#endif
+
 #include "signal/SimdDispatch.h"
 
 namespace q85p::simd

@@ -291,6 +291,7 @@ namespace q85p
         const auto& c = coefficients;
         k.flavor = flavor;
         k.ceiling = ceiling;
+        k.drive = requestedDrive;
         k.attack = c.attack;
         k.release = c.release;
         k.fadeStep = c.fadeStep;
@@ -338,16 +339,18 @@ namespace q85p
         }
     }
 
-    double StabilizingClipper::fillDrive (double* out, int count, double b, const double* driveCurve) const noexcept
+    const double* StabilizingClipper::fillDrive (double* out, int count, double& b, const double* driveCurve) const noexcept
     {
         const bool glide = b != requestedDrive;
+        if (! glide && driveCurve == nullptr)
+            return nullptr;   // the requested drive throughout
         for (int k = 0; k < count; ++k)
         {
             if (glide)
                 b += std::clamp (requestedDrive - b, -driveStep, driveStep);
             out[k] = driveCurve != nullptr ? driveCurve[k] : (glide ? b : requestedDrive);
         }
-        return b;
+        return out;
     }
 
     void StabilizingClipper::processLanes (simd::ClipFunction clip, int width, int used, int samples,
@@ -362,7 +365,7 @@ namespace q85p
         for (int start = 0; start < samples; start += tileSamples)
         {
             const int n = std::min (tileSamples, samples - start);
-            b = fillDrive (drive, n, b, driveCurve != nullptr ? driveCurve + start : nullptr);
+            const double* gains = fillDrive (drive, n, b, driveCurve != nullptr ? driveCurve + start : nullptr);
 
             for (int g = 0; g < groups; ++g)
             {
@@ -374,7 +377,7 @@ namespace q85p
                     for (int k = 0; k < n; ++k)
                         tile[k * width + i] = x != nullptr ? x[k] : 0.0;
                 }
-                clip (laneGroups[(size_t) g], laneConstants, drive, tile, n, width);
+                clip (laneGroups[(size_t) g], laneConstants, gains, tile, n, width);
                 for (int i = 0; i < lanesUsed; ++i)
                 {
                     double* x = data[i] + start;

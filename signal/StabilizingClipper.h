@@ -157,7 +157,9 @@ namespace q85p
         bool channelsInStep (int used) const noexcept;
         void loadLanes (int width, int used) noexcept;
         void storeLanes (int width, int used, int samples) noexcept;
-        double fillDrive (double* out, int count, double startDrive, const double* driveCurve) const noexcept;
+        /** The drive gains of count samples from startDrive on (advanced past them), or null
+            when every one is the requested drive. */
+        const double* fillDrive (double* out, int count, double& startDrive, const double* driveCurve) const noexcept;
         void processLanes (simd::ClipFunction clip, int width, int used, int samples, double startDrive,
                            const double* driveCurve) noexcept;
 

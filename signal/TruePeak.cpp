@@ -68,6 +68,7 @@ namespace q85p
 
        #if Q85_TRUE_PEAK_WIDE_KERNEL
         wideKernel = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+        widestKernel = wideKernel && __builtin_cpu_supports ("avx512f");
        #endif
     }
 
@@ -142,12 +143,92 @@ namespace q85p
                 peak = std::max (peak, peakAt (x + k, table));
             return peak;
         }
+
+        // GCC 12's AVX-512 intrinsics start from an undefined vector, which it warns about.
+       #if ! defined (__clang__)
+        #pragma GCC diagnostic push
+        #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+       #endif
+        __attribute__ ((target ("avx512f")))
+        inline __m512d magnitude512 (__m512d q) noexcept
+        {
+            return _mm512_castsi512_pd (_mm512_and_epi64 (_mm512_castpd_si512 (q), _mm512_set1_epi64 (0x7fffffffffffffff)));
+        }
+
+        /** The largest peakAt over 8 x Vectors consecutive outputs from x, eight to a vector,
+            each output computed as by peakOverWide. The vectors of a pass share each
+            coefficient's broadcast: with one vector per pass the broadcasts outnumber the
+            loads of samples and set the pace. */
+        template <int Vectors>
+        __attribute__ ((target ("avx512f"), always_inline))
+        inline __m512d peakOfPass (const double* x, const TruePeakTable& table) noexcept
+        {
+            __m512d sums[Vectors][7];   // s1 s2 s3 middle d1 d2 d3 of peakAt
+            #pragma GCC unroll 16
+            for (int g = 0; g < Vectors; ++g)
+                for (auto& sum : sums[g])
+                    sum = _mm512_setzero_pd();
+            for (int j = 0; j < TruePeakTable::foldedTaps; ++j)
+            {
+                __m512d u[Vectors], v[Vectors];
+                #pragma GCC unroll 16
+                for (int g = 0; g < Vectors; ++g)
+                {
+                    const __m512d a = _mm512_loadu_pd (x + 8 * g - j);
+                    const __m512d b = _mm512_loadu_pd (x + 8 * g + j - (TruePeakTable::tapCount - 1));
+                    u[g] = _mm512_add_pd (a, b);
+                    v[g] = _mm512_sub_pd (a, b);
+                }
+                const double* c = table.folded[(size_t) j].data();
+                #pragma GCC unroll 16
+                for (int i = 0; i < 7; ++i)
+                {
+                    const __m512d h = _mm512_set1_pd (c[i]);
+                    #pragma GCC unroll 16
+                    for (int g = 0; g < Vectors; ++g)
+                        sums[g][i] = _mm512_fmadd_pd (h, i < 4 ? u[g] : v[g], sums[g][i]);
+                }
+            }
+            __m512d best = _mm512_setzero_pd();
+            #pragma GCC unroll 16
+            for (int g = 0; g < Vectors; ++g)
+            {
+                const auto* q = sums[g];
+                const __m512d p1 = _mm512_add_pd (magnitude512 (q[0]), magnitude512 (q[4]));
+                const __m512d p2 = _mm512_add_pd (magnitude512 (q[1]), magnitude512 (q[5]));
+                const __m512d p3 = _mm512_add_pd (magnitude512 (q[2]), magnitude512 (q[6]));
+                const __m512d p4 = _mm512_max_pd (magnitude512 (q[3]), magnitude512 (_mm512_loadu_pd (x + 8 * g)));
+                best = _mm512_max_pd (best, _mm512_max_pd (_mm512_max_pd (p1, p2), _mm512_max_pd (p3, p4)));
+            }
+            return best;
+        }
+
+        /** peakOverWide with AVX-512: sixteen outputs per pass, then eight. */
+        __attribute__ ((target ("avx512f")))
+        double peakOverWidest (const double* x, int count, const TruePeakTable& table) noexcept
+        {
+            __m512d best = _mm512_setzero_pd();
+            int k = 0;
+            for (; k + 16 <= count; k += 16)
+                best = _mm512_max_pd (best, peakOfPass<2> (x + k, table));
+            for (; k + 8 <= count; k += 8)
+                best = _mm512_max_pd (best, peakOfPass<1> (x + k, table));
+            alignas (64) double lanes[8];
+            _mm512_store_pd (lanes, best);
+            const double peak = *std::max_element (lanes, lanes + 8);
+            return k < count ? std::max (peak, peakOverWide (x + k, count - k, table)) : peak;
+        }
+       #if ! defined (__clang__)
+        #pragma GCC diagnostic pop
+       #endif
        #endif
 
         /** The largest peakAt over `count` consecutive outputs starting at x. */
         double peakOver (const double* x, int count, const TruePeakTable& table) noexcept
         {
            #if Q85_TRUE_PEAK_WIDE_KERNEL
+            if (table.widestKernel && table.wideKernel)
+                return peakOverWidest (x, count, table);
             if (table.wideKernel)
                 return peakOverWide (x, count, table);
            #endif

@@ -31,6 +31,10 @@ namespace q85p
         /** Set by build() when the CPU has AVX2 and FMA: four outputs per pass instead of two.
             Both kernels agree to rounding. */
         bool wideKernel = false;
+
+        /** Set by build() when the CPU also has AVX-512: the wide kernel takes eight outputs
+            per pass, each computed as with four. */
+        bool widestKernel = false;
     };
 
     /** The interpolation history of one channel. Audio thread; plain data.

@@ -38,12 +38,16 @@ done
 look standalone-resized || fail "the resized window did not show the editor"
 echo "opened at $opened, resized to $resized"
 
-# The close button sits at the right end of the title bar the application draws itself.
+# The close button sits at the right end of the title bar the application draws itself. Under
+# load the title bar may not have been laid out for the new width yet when the first click
+# arrives, so the click is repeated until the application ends.
 width="${resized%x*}"
-xdotool mousemove --window "$window" $((width - 20)) 15 click 1
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
+for _ in $(seq 5); do
+    xdotool mousemove --window "$window" $((width - 20)) 15 click 1 2>/dev/null || true
+    for _ in $(seq 30); do
+        kill -0 "$pid" 2>/dev/null || break 2
+        sleep 0.1
+    done
 done
 kill -0 "$pid" 2>/dev/null && fail "the close button did not end the application"
 wait "$pid" 2>/dev/null || true

@@ -67,14 +67,19 @@ TEST (TruePeakMeter, KernelsEqualTheDirectInterpolation)
 
     TruePeakTable built;
     built.build();
-    std::vector<bool> kernels { false };
+    struct Kernel { bool wide, widest; };
+    std::vector<Kernel> kernels { { false, false } };
     if (built.wideKernel)
-        kernels.push_back (true);
+        kernels.push_back ({ true, false });
+    if (built.widestKernel)
+        kernels.push_back ({ true, true });
 
-    for (bool wide : kernels)
+    for (auto [wide, widest] : kernels)
     {
         TruePeakTable table = built;
         table.wideKernel = wide;
+        table.widestKernel = widest;
+        SCOPED_TRACE (widest ? "widest" : "");
 
         // Sample by sample.
         TruePeakState state;
