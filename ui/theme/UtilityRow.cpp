@@ -24,18 +24,6 @@ void PhosphorTextButton::mouseExit (const juce::MouseEvent& e)
     juce::TextButton::mouseExit (e);
 }
 
-void PhosphorMenuButton::mouseEnter (const juce::MouseEvent& e)
-{
-    q85p::reportHelp (onHover, helpText);
-    juce::TextButton::mouseEnter (e);
-}
-
-void PhosphorMenuButton::mouseExit (const juce::MouseEvent& e)
-{
-    q85p::reportHelp (onHover, {});
-    juce::TextButton::mouseExit (e);
-}
-
 PhosphorPillButton::PhosphorPillButton (const juce::String& text, PhosphorTheme& themeToUse)
     : juce::Button (text), theme (&themeToUse)
 {

@@ -22,16 +22,10 @@ public:
 };
 
 /** The top strip's "Menu" button: a text button with the same hover help. */
-class PhosphorMenuButton : public juce::TextButton
+class PhosphorMenuButton : public PhosphorTextButton
 {
 public:
-    using juce::TextButton::TextButton;
-
-    std::function<void (juce::String)> onHover;
-    juce::String helpText;
-
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
+    using PhosphorTextButton::PhosphorTextButton;
 };
 
 /** The readout panel's "reset" pill. */
