@@ -73,10 +73,11 @@ void countFolderFiles (const juce::File& folder, int& presets, int& others)
     if (! folder.isDirectory())
         return;
 
-    constexpr int what = juce::File::findFiles | juce::File::ignoreHiddenFiles;
+    // Hidden files go wherever the folder goes, so they are counted among the others.
     const auto follow = juce::File::FollowSymlinks::no;
-    const int all = folder.findChildFiles (what, true, "*", follow).size();
-    presets = folder.findChildFiles (what, true, juce::String ("*") + presetExtension, follow).size();
+    const int all = folder.findChildFiles (juce::File::findFiles, true, "*", follow).size();
+    presets = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true,
+                                     juce::String ("*") + presetExtension, follow).size();
     others = juce::jmax (0, all - presets);
 }
 

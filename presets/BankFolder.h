@@ -29,8 +29,9 @@ namespace q85p
     /** Creates the folder and every missing parent; the error text is empty on success. */
     juce::Result createBankFolder (const juce::File& folder);
 
-    /** Counts the files below a folder (hidden ones and symbolic links left out): presets by
-        their extension, others the rest. Both are 0 when the folder does not exist. */
+    /** Counts the files below a folder (symbolic links not followed): presets by their
+        extension outside hidden files and folders, others the rest, hidden ones included.
+        Both are 0 when the folder does not exist. */
     void countFolderFiles (const juce::File& folder, int& presets, int& others);
 
     /** The folder's path, a separator, then the text; an empty File when either is empty. */

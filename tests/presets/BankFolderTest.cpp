@@ -71,8 +71,9 @@ TEST (BankFolder, CountsPresetsAndOtherFilesRecursively)
 
     int presets = -1, others = -1;
     countFolderFiles (folder, presets, others);
+    // The hidden files go to the Trash with the folder: they are among the others.
     EXPECT_EQ (presets, 3);
-    EXPECT_EQ (others, 2);
+    EXPECT_EQ (others, 5);
 
     presets = others = -1;
     countFolderFiles (folder.getChildFile ("Missing"), presets, others);

@@ -1,7 +1,6 @@
 #include "ui/browser/BrowserListBoxes.h"
 
-#include "shared/PresetKeys.h"
-#include "ui/browser/BrowserTexts.h"
+#include "ui/browser/BankDrag.h"
 
 BrowserListBox::BrowserListBox (const juce::String& name, juce::ListBoxModel* model)
     : juce::ListBox (name, model)
@@ -45,8 +44,8 @@ bool CatListBox::isInterestedInDragSource (const SourceDetails& details)
 {
     if (! details.description.isString())
         return false;
-    const auto text = details.description.toString();
-    return text.endsWithIgnoreCase (q85p::presetExtension) || text.startsWith (q85p::browsertext::folderDragPrefix);
+    // Only a preset or folder of the bank, named as its bank key names it.
+    return BankDrag::resolve (details.description.toString()).isValid();
 }
 
 void CatListBox::itemDragEnter (const SourceDetails& details)

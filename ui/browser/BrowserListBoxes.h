@@ -22,8 +22,9 @@ public:
     int rowAtPoint (juce::Point<int> point);
 };
 
-/** The folder list: a BrowserListBox that takes drops of presets (their full path) and folders
-    ("Q85FOLDER:" + path), reporting the row under a drag and the drop. Message thread. */
+/** The folder list: a BrowserListBox that takes drops of the bank's presets (their full path)
+    and folders ("Q85FOLDER:" + path), and no other text, reporting the row under a drag and
+    the drop. Message thread. */
 class CatListBox : public BrowserListBox,
                    public juce::DragAndDropTarget
 {

@@ -9,6 +9,7 @@
 #include "ui/browser/FingerprintThread.h"
 #include "ui/browser/HoldToMenu.h"
 #include "ui/browser/OutsideCatcher.h"
+#include "ui/editor/InlineMenu.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -210,6 +211,9 @@ public:
     void commitFolderPanel();
     void movePreset (const juce::File& preset, int folder);
     void moveFolder (const juce::File& folder, int destination);
+    /** Where folder k is, for the move sentences: "the top of the bank" for the root, else
+        its own name (asLabel false) or its folderLabel, quoted. */
+    juce::String destinationText (int folder, bool asLabel) const;
 
     //==============================================================================
     // Stars, tags, drops and menus.
@@ -224,12 +228,35 @@ public:
     void refreshListAfterStar();
     void showTagsMenu();
     void showTagsMenuAt (const juce::File& preset, juce::Point<int> point);
+    /** The distinct tags of the bank, most used first: (folded tag, count), and the first
+        written form of each in the same order. */
     void bankTagCounts (std::vector<std::pair<juce::String, int>>& counts, juce::StringArray& tags) const;
+    /** The tags menu of a preset; tags gets the tag each id 100 + i stands for. */
+    void buildTagMenuItems (const juce::File& preset, InlineMenu::Page& items, juce::StringArray& tags) const;
     void handleTagsMenuResult (const juce::File& preset, const juce::StringArray& tags, int id);
     void toggleTag (const juce::File& preset, const juce::String& tag);
     void handleDrop (const juce::String& description, int row);
     void showPresetMenu (int row, const juce::MouseEvent&);
     void showFolderMenu (int row, const juce::MouseEvent&);
+
+    /** What a menu acts on, copied when it opens. */
+    struct MenuTarget
+    {
+        juce::File item;            // the preset or folder hit; empty for none
+        juce::File openedIn;        // the preset menu: its folder (the bank root outside folder mode)
+        bool hit = false;           // a preset row, or a folder other than the root
+        bool viewRow = false;       // the folder menu: Favorites or Search
+    };
+    InlineMenu::Page presetMenuItems (int row, MenuTarget& target) const;
+    InlineMenu::Page folderMenuItems (int row, MenuTarget& target) const;
+    void handlePresetMenuResult (const MenuTarget& target, int id);
+    void handleFolderMenuResult (const MenuTarget& target, int id);
+    /** A menu's result callback: the handler with the target, while the browser lives. */
+    std::function<void (int)> menuResultFor (const MenuTarget& target, void (VTBankBrowser::*handler) (const MenuTarget&, int));
+    void showMenuForEvent (const juce::MouseEvent&, InlineMenu::Page items, std::function<void (int)> onResult);
+    void showMenuAt (juce::Point<int> point, InlineMenu::Page items, std::function<void (int)> onResult);
+    /** Shows the item in the file manager; when nothing starts, one sentence says so. */
+    void revealItem (const juce::File& item);
 
     //==============================================================================
     // Saving and the panels.

@@ -201,9 +201,12 @@ TEST_F (BrowserLists, OnlySinglePresetsAndFoldersBelowTheRootCanBeDragged)
     EXPECT_EQ (b.catModel.getDragSourceDescription (rows ({ 4 })).toString(), "Q85FOLDER:" + bankFile ("F/G").getFullPathName());
     EXPECT_TRUE (b.catModel.getDragSourceDescription (rows ({ 3, 4 })).isVoid());
 
+    // Only what names a place of this bank is taken (the texts a drop may carry have their own tests).
+    const auto bank = [] (const char* relative) { return bankFile (relative).getFullPathName(); };
     const struct { juce::var description; bool interested; } drops[] = {
-        { "/bank/Pad.Q85Preset", true }, { "/bank/Pad.q85preset", true }, { "Q85FOLDER:/bank/F", true },
-        { "q85folder:/bank/F", false }, { "/bank/notes.txt", false }, { 42, false }, { juce::var(), false },
+        { bank ("Pad.Q85Preset"), true }, { bank ("Pad.q85preset"), true }, { "Q85FOLDER:" + bank ("F"), true },
+        { "q85folder:" + bank ("F"), false }, { bank ("notes.txt"), false }, { "/bank/Pad.Q85Preset", false },
+        { 42, false }, { juce::var(), false },
     };
     for (const auto& d : drops)
     {

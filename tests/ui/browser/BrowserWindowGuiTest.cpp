@@ -85,6 +85,10 @@ TEST_F (BrowserWindowGui, APresetDraggedOverAFolderMarksItAndDropsItsPath)
     EXPECT_EQ (b.dropHoverRow, -1);
     EXPECT_EQ (dropped.toString(), bankFile ("Pad.Q85Preset").getFullPathName());
     EXPECT_EQ (droppedRow, 3);
+    // The drop moved the preset into the folder.
+    EXPECT_TRUE (bankFile ("Folder/Pad.Q85Preset").existsAsFile());
+    EXPECT_FALSE (bankFile ("Pad.Q85Preset").exists());
+    EXPECT_EQ (b.statusText, "Moved \"Pad\" to \"Folder\".");
 
     // The drag image fades out in a window of its own; it must be gone before the display is.
     EXPECT_TRUE (q85test::pumpMessagesWithin (3000, [] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
