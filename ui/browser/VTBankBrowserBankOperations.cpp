@@ -46,14 +46,6 @@ namespace
         return item == folder || item.isAChildOf (folder);
     }
 
-    /** A tags field's tags: split at commas, trimmed, empties dropped. */
-    juce::StringArray fieldTags (const juce::String& tagsText)
-    {
-        auto tags = juce::StringArray::fromTokens (tagsText, ",", {});
-        tags.trim();
-        tags.removeEmptyStrings();
-        return tags;
-    }
 
     void showPanelParts (SavePanel& panel, bool withDescriptionAndTags)
     {
@@ -272,7 +264,7 @@ void VTBankBrowser::renamePresetFile (const PresetSnapshot& snapshot, const juce
     auto renamed = snapshot;
     renamed.name = q85p::applyRoleSuffix (name);
     renamed.note = q85p::applyModeNote (description);
-    renamed.tags = fieldTags (tagsText);
+    renamed.tags = q85p::splitTags (tagsText);
     if (const auto problem = q85p::checkPresetName (renamed.name); problem.isNotEmpty())
     {
         postMessage (q85p::capitaliseFirstLetter (problem));

@@ -17,15 +17,6 @@ namespace
 {
     namespace text = q85p::browsertext;
 
-    /** A tags text's tags: split at commas, trimmed, empties dropped. */
-    juce::StringArray tagsOf (const juce::String& tagsText)
-    {
-        juce::StringArray tags;
-        tags.addTokens (tagsText, ",", {});
-        tags.trim();
-        tags.removeEmptyStrings();
-        return tags;
-    }
 
     /** The tags as the field shows them. */
     juce::String tagsFieldText (const juce::StringArray& tags)
@@ -161,7 +152,7 @@ void VTBankBrowser::writePresetFromPanel (const juce::String& name, const juce::
     PresetSession::SaveRequest request;
     request.name = name;
     request.note = description;
-    request.tags = tagsOf (tagsText);
+    request.tags = q85p::splitTags (tagsText);
     request.folder = juce::isPositiveAndBelow (currentFolder, folderPaths.size()) ? juce::File (folderPaths[currentFolder])
                                                                                    : juce::File();
     request.asNew = asNew;
@@ -262,7 +253,7 @@ void VTBankBrowser::writeDescriptionAndTags (const juce::File& preset)
     }
 
     // The session keeps the loaded record's time current (only when it was) and the slots'.
-    const auto outcome = processor.session.rewriteNoteAndTags (preset, description, tagsOf (tagsText));
+    const auto outcome = processor.session.rewriteNoteAndTags (preset, description, q85p::splitTags (tagsText));
     if (! outcome.written)
     {
         postMessage (outcome.error);
