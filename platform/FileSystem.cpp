@@ -88,6 +88,12 @@ bool pathExists (const juce::File& path)
     return statPath (path, info, false);
 }
 
+bool isRegularFile (const juce::File& path)
+{
+    struct stat info;
+    return statPath (path, info, true) && S_ISREG (info.st_mode);
+}
+
 bool isReadOnly (const juce::File& file)
 {
     struct stat info;

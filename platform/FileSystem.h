@@ -22,6 +22,10 @@ namespace platform
     /** True when something (a file, a folder, a link, even a dangling one) is at the path. */
     bool pathExists (const juce::File& path);
 
+    /** True when the path (links followed) is an existing regular file: false for nothing
+        there, a dangling link, a folder, a pipe or a device. */
+    bool isRegularFile (const juce::File& path);
+
     /** True for an existing file that cannot be written: no write bit in its mode, or none
         that this process may use. Permission bits, not access checks, decide for the
         super-user, who passes every access check. */

@@ -224,3 +224,21 @@ TEST (FileSystem, PathRules)
     EXPECT_FALSE (platform::pathExists (folder.getChildFile ("dangling")));
     EXPECT_FALSE (platform::deleteFileOrLink (folder));
 }
+
+TEST (FileSystem, RegularFilesThroughLinksAndNothingElse)
+{
+    const auto folder = freshFolder ("regular");
+    const auto file = folder.getChildFile ("guide.pdf");
+    ASSERT_TRUE (file.replaceWithText ("%PDF"));
+    ASSERT_TRUE (file.createSymbolicLink (folder.getChildFile ("to-guide"), false));
+    ASSERT_TRUE (folder.getChildFile ("gone").createSymbolicLink (folder.getChildFile ("dangling"), false));
+    ASSERT_TRUE (folder.getChildFile ("sub").createDirectory());
+    ASSERT_EQ (::mkfifo (folder.getChildFile ("pipe").getFullPathName().toRawUTF8(), 0644), 0);
+
+    const std::pair<const char*, bool> cases[] = {
+        { "guide.pdf", true }, { "to-guide", true }, { "dangling", false }, { "none", false }, { "sub", false }, { "pipe", false },
+    };
+    for (const auto& [name, regular] : cases)
+        EXPECT_EQ (platform::isRegularFile (folder.getChildFile (name)), regular) << name;
+    EXPECT_FALSE (platform::isRegularFile (juce::File()));
+}

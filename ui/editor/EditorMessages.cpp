@@ -21,6 +21,4 @@ namespace
     {
         return "A/B - " + slotLetter (target) + " started from " + slotLetter (1 - target) + "; change something, then compare.";
     }
-
-    const juce::String quickGuideNotOpened = "MANUALS - the system could not open the quick guide.";
 }

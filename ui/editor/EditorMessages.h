@@ -11,7 +11,4 @@ namespace q85p::messages
     juce::String slotRecalled (int target, const juce::String& name);
     /** The A/B toggle moved to the empty slot `target`, which took the current setting. */
     juce::String slotStarted (int target);
-
-    /** The About window's link found nothing to open the quick guide with. */
-    extern const juce::String quickGuideNotOpened;
 }

@@ -76,6 +76,7 @@ public:
     int getPage() const noexcept         { return page; }
     int getHighlightRow() const noexcept { return highlightRow; }
     int getNumPages() const noexcept     { return (int) pages.size(); }
+    const std::vector<Page>& getPages() const noexcept { return pages; }
 
     /** Where the last choice was made, in the parent's coordinates; (0, 0) until a first
         choice. Survives closing. */

@@ -4,6 +4,7 @@
 #include "shared/NumberText.h"
 #include "shared/ParameterIds.h"
 #include "ui/editor/EditorMessages.h"
+#include "ui/editor/HelpMenu.h"
 #include "ui/editor/PaletteOwners.h"
 #include "ui/theme/TrackedText.h"
 
@@ -139,7 +140,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     addChildComponent (modKeysCard);
     modKeysCard.setContent (buildModKeysContent());
     modKeysCard.addComponentListener (this);
-    versionWindow.onLinkFailed = [this] { showMessage (q85p::messages::quickGuideNotOpened, messageMs); };
+    versionWindow.onLinkFailed = [this] { showMessage (q85p::helpMenu::quickGuideNotOpened, messageMs); };
 
     topStrip.onHelp = [this] (const juce::String& text) { setHelpLine (text); };
     driveDial.onHelp = [this] (juce::String text) { setHelpLine (text); };
@@ -359,13 +360,6 @@ void PluginEditor::refreshPalette()
         inlineMenu.repaint();
 }
 
-//==============================================================================
-// The help menu and the manuals are not wired yet.
-
-void PluginEditor::showHelpMenu() {}
-void PluginEditor::handleHelpMenuResult (int) {}
-void PluginEditor::findManuals() {}
-void PluginEditor::openManual (const juce::String&) {}
 
 //==============================================================================
 void PluginEditor::resized()

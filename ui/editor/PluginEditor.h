@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Spawn.h"
 #include "processor/PluginProcessor.h"
 #include "ui/browser/VTBankBar.h"
 #include "ui/browser/VTBankBrowser.h"
@@ -90,8 +91,20 @@ public:
 
     void showHelpMenu();
     void handleHelpMenuResult (int id);
+    /** Fills manualPaths from the user guides folder; whether the guides exist is asked only
+        when one is opened. */
     void findManuals();
+    /** Opens a guide in the desktop's viewer, or says that it is not installed or could not be
+        opened. */
     void openManual (const juce::String& path);
+    /** Opens the one-page quick guide: on the web site when the build names one, else the page
+        installed with the guides. */
+    void openQuickGuide();
+    /** Shows the bank folder in the file manager; nothing when the folder is missing. */
+    void openPresetFolder();
+    /** Flips the process-wide mouse-wheel switch and stores it in the settings file. */
+    void toggleMouseWheel();
+    const std::array<juce::String, 6>& getManualPaths() const noexcept { return manualPaths; }
 
     //==============================================================================
     // A/B slots, the preset name and the overlays.
@@ -199,6 +212,10 @@ private:
     void showLine (const juce::String& text, bool introWhileOverlay);
     void upkeepHelpLine();
 
+    /** Opens a file or URL with the desktop's program; the message shows when nothing started
+        or, later, when the program reported failure while this editor still exists. */
+    void openWithSystem (const juce::String& fileOrUrl, const juce::String& failureMessage);
+
     void wireChildren();
     void wireReadoutPanel();
     /** A new readout panel for another channel layout, in the old one's place. */
@@ -255,6 +272,7 @@ private:
     juce::ParameterAttachment matchAttachment;
     float trimAtShiftDragStart = 0.0f;
     bool shiftDragOpen = false;   // a Shift-drag holds the TRIM gesture and the gain link
+    platform::CallbackScope launchScope;   // silences launch failures reported after the editor went
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };
