@@ -93,20 +93,24 @@ box() # UNITS X Y W H, as pixels of the picture
 }
 
 # Waits until at least MIN pixels of the box differ from BEFORE; the last picture is NAME.
-await_change() # NAME BEFORE MIN UNITS X Y W H
+# TRIES and "quiet" (optional, after the box): looks that many times, and returns 1 instead of
+# failing.
+await_change() # NAME BEFORE MIN UNITS X Y W H [TRIES [quiet]]
 {
     local name="$1" before="$2" min="$3"
-    shift 3
+    local where=("$4" "$5" "$6" "$7" "$8")
+    local tries="${9:-150}" quiet="${10:-}"
     local changed=0
-    for _ in $(seq 150); do
+    for _ in $(seq "$tries"); do
         shot "$output/$name.png"
         # shellcheck disable=SC2046
-        changed="$("$probe" changed "$before" "$output/$name.png" $(box "$@") 2>/dev/null || echo 0)"
+        changed="$("$probe" changed "$before" "$output/$name.png" $(box "${where[@]}") 2>/dev/null || echo 0)"
         [ "$changed" -ge "$min" ] && return 0
         kill -0 "$pid" 2>/dev/null || fail "the host ended while waiting for $name"
         sleep 0.1
     done
-    fail "$name: only $changed pixels changed in the box $* (at least $min expected)"
+    [ -n "$quiet" ] && return 1
+    fail "$name: only $changed pixels changed in the box ${where[*]} (at least $min expected)"
 }
 
 # The picture shows something drawn in the box, not an empty or blank window.
@@ -181,7 +185,7 @@ drive_editor()
     echo "$host: EN - Dark opened $opened ($guide_source)"
     shot "$p-guide-opened.png"
 
-    # Mod Keys and About open over the blurred editor, and a click closes each.
+    # Mod Keys and About open over the blurred editor, and a click beside them closes each.
     local item row
     for item in mod-keys:99 about:55; do
         row="${item#*:}"
@@ -191,7 +195,12 @@ drive_editor()
         await_change "e2e-$host-menu-$item" "$p-before-$item.png" 1500 780 626 40 150 169
         click_at 780 706 "$row"
         await_change "e2e-$host-$item" "$p-before-$item.png" 20000 700 0 80 700 396
-        click_at 700 30 300
+        # The left margin holds no control, so a repeated click is harmless: one that arrives
+        # before the card takes clicks is sent again.
+        for _ in $(seq 5); do
+            click_at 700 8 150
+            await_change "e2e-$host-$item-closed" "$p-$item.png" 20000 700 0 80 700 396 30 quiet && break
+        done
         await_change "e2e-$host-$item-closed" "$p-$item.png" 20000 700 0 80 700 396
     done
     rm -f "$p"-before-*.png "$p"-menu-*.png
