@@ -21,7 +21,6 @@ guide_name="Q85 Tarv User Guide-EN_D.pdf"
 saved_name="E2E Saved"
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-program="$standalone"
 # shellcheck source=standalone_session.sh
 source "$here/standalone_session.sh"
 require_display xdotool xwininfo
