@@ -28,9 +28,14 @@ require_display xdotool xwininfo
 source "$here/../support/jack_dummy_server.sh"
 fail() { echo "FAILED ($host): $*"; [ -f "$work/app.log" ] && tail -20 "$work/app.log"; exit 1; }
 
+# The pointer goes back where it was: tests that open windows later on this display read what
+# is under it.
+pointer="$(xdotool getmouselocation 2>/dev/null | sed -nE 's/^x:([0-9]+) y:([0-9]+).*/\1 \2/p')"
 jackd_pid=""
 stop_all()
 {
+    # shellcheck disable=SC2086
+    [ -n "$pointer" ] && xdotool mousemove $pointer 2>/dev/null || true
     stop_process "$pid"
     pid=""
     stop_process "$jackd_pid"
@@ -127,9 +132,16 @@ drive_editor()
 {
     local p="$output/e2e-$host"
     rm -f "$p"-*.png
-    "$grab" "Q85 Tarv" "$p-editor.png" --timeout 60000 >/dev/null || fail "the window did not show the editor"
-    window="$(find_window)"
+    window=""
+    for _ in $(seq 600); do
+        window="$(find_window)"
+        [ -n "$window" ] && break
+        kill -0 "$pid" 2>/dev/null || fail "the host ended before it showed a window"
+        sleep 0.1
+    done
     [ -n "$window" ] || fail "no window named Q85 Tarv"
+    "$grab" "Q85 Tarv" "$p-editor.png" --timeout 60000 >/dev/null || fail "the window did not show the editor"
+    [ "$(find_window)" = "$window" ] || fail "more than one window named Q85 Tarv"
     read -r editor_x editor_y editor_w < <("$probe" area "$p-editor.png") || fail "no editor in the picture"
     echo "$host: editor at $editor_x,$editor_y, $editor_w pixels wide"
     expect_drawn "e2e-$host-editor" 2000 700 0 0 700 518
@@ -206,8 +218,20 @@ drive_editor()
     echo "$host: browser, load, help menu, EN - Dark, Mod Keys and About all answered"
 }
 
+# The window of a host that ran before on this display (this script's or another test's) may
+# still be closing; the picture and the clicks must find this host's own.
+await_no_window()
+{
+    for _ in $(seq 100); do
+        [ -z "$(find_window)" ] && return 0
+        sleep 0.1
+    done
+    fail "a window named Q85 Tarv stays open from before"
+}
+
 # The Standalone application.
 host=standalone
+await_no_window
 prepare_root
 PATH="$work/bin:$PATH" "$standalone" >"$work/app.log" 2>&1 &
 pid=$!
@@ -227,6 +251,7 @@ if ldd "$lv2_folder/Q85 Tarv.lv2/"*.so 2>/dev/null | grep -qE 'lib(asan|ubsan|ts
     exit 0
 fi
 prepare_root
+await_no_window
 use_private_jack_server q85-e2e
 start_jack_dummy_server "$work/jackd.log"
 LV2_PATH="$lv2_folder" PATH="$work/bin:$PATH" jalv.gtk3 -n q85-e2e "$uri" >"$work/app.log" 2>&1 </dev/null &
