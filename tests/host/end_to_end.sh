@@ -141,7 +141,9 @@ drive_editor()
     done
     [ -n "$window" ] || fail "no window named Q85 Tarv"
     "$grab" "Q85 Tarv" "$p-editor.png" --timeout 60000 >/dev/null || fail "the window did not show the editor"
-    [ "$(find_window)" = "$window" ] || fail "more than one window named Q85 Tarv"
+    # The host may have replaced its first window meanwhile: the one shown now is the one.
+    window="$(find_window)"
+    [ -n "$window" ] || fail "the window named Q85 Tarv went away"
     read -r editor_x editor_y editor_w < <("$probe" area "$p-editor.png") || fail "no editor in the picture"
     echo "$host: editor at $editor_x,$editor_y, $editor_w pixels wide"
     expect_drawn "e2e-$host-editor" 2000 700 0 0 700 518
