@@ -18,10 +18,15 @@ start_display()
         [ -e "/tmp/.X11-unix/X${number}" ] && break
         sleep 0.1
     done
-    trap 'kill ${Q85_TWM_PID:-} ${Q85_XVFB_PID:-} 2>/dev/null || true' EXIT
+    trap 'kill ${Q85_TWM_PID:-} ${Q85_XVFB_PID:-} 2>/dev/null || true; rm -f "${Q85_TWMRC:-}"' EXIT
     command -v twm >/dev/null || return 0
 
-    twm >/dev/null 2>&1 &
+    # The stock settings, but new windows placed by twm itself: otherwise a window without a
+    # position waits for a click to place it, with the whole server grabbed, and every other
+    # client of the display hangs.
+    Q85_TWMRC="$(mktemp)"
+    { echo "RandomPlacement"; cat /etc/X11/twm/system.twmrc 2>/dev/null; } > "$Q85_TWMRC"
+    twm -f "$Q85_TWMRC" >/dev/null 2>&1 &
     Q85_TWM_PID=$!
     # twm is up once it has made its own windows on the root window and is still running.
     for _ in $(seq 50); do
