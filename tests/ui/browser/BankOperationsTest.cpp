@@ -556,10 +556,19 @@ namespace
         ASSERT_TRUE (q85test::pumpUntil ([&tools] { return tools.calls().size() == 2; }));
         ASSERT_TRUE (q85test::pumpUntilReaped());
 
+        // The two children run side by side, so their calls may be logged in either order.
         const auto calls = tools.calls();
-        EXPECT_TRUE (calls[0].arguments.contains ("array:string:" + platform::fileUri (hostile)));
-        EXPECT_TRUE (calls[0].arguments.contains ("org.freedesktop.FileManager1.ShowItems"));
-        EXPECT_TRUE (calls[1].arguments.contains ("array:string:" + platform::fileUri (bankFile ("Bass"))));
+        const auto callWith = [&calls] (const juce::String& argument) -> const juce::StringArray*
+        {
+            for (const auto& call : calls)
+                if (call.arguments.contains (argument))
+                    return &call.arguments;
+            return nullptr;
+        };
+        const auto* preset = callWith ("array:string:" + platform::fileUri (hostile));
+        ASSERT_NE (preset, nullptr);
+        EXPECT_TRUE (preset->contains ("org.freedesktop.FileManager1.ShowItems"));
+        EXPECT_NE (callWith ("array:string:" + platform::fileUri (bankFile ("Bass"))), nullptr);
         EXPECT_FALSE (tools.workingFolder().getChildFile ("x").exists());
         EXPECT_TRUE (messages.isEmpty());
 
