@@ -236,7 +236,8 @@ namespace q85p::simd::HWY_NAMESPACE
 
         auto position = hn::Load (d, S.position), velocity = hn::Load (d, S.velocity);
         auto overTerm = hn::Load (d, S.overTerm), envelope = hn::Load (d, S.envelope);
-        auto on = hn::Gt (hn::Load (d, S.detectorOn), zero), fade = hn::Load (d, S.detectorFade);
+        auto on = hn::Gt (hn::Load (d, S.detectorOn), zero);
+        auto fade = hn::Load (d, S.detectorFade);
         auto positionGain = hn::Load (d, S.positionGain);
         auto peak = zeroF, overs = zeroF;
         auto filteredPeak = zero;   // SHARP: of the quiet chunks' filtered samples, by lane
