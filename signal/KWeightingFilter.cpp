@@ -128,6 +128,7 @@ namespace q85p
             }
         };
 
+       #if ! defined (__clang__)
         struct Avx
         {
             using V = __m256d;
@@ -151,6 +152,7 @@ namespace q85p
             __builtin_cpu_init();   // may run before the library's own initialisation
             return __builtin_cpu_supports ("avx") != 0;
         }();
+       #endif
     }
 
     // Two registers of channels side by side, with the same operations in the same order as
@@ -241,12 +243,17 @@ namespace q85p
             }
         }
 
+       #if ! defined (__clang__)
+        // clang checks the vector ABI of the generic lane code before inlining it into this
+        // AVX function, so its builds (the fuzzing tools) take the SSE2 kernel, which gives the
+        // same sums: the operations and their order are the same.
         __attribute__ ((target ("avx")))
         void sumsOfSquaresAvx (KWeightingFilter* const* filters, const double* const* channels, int count, int n,
                                double* sums) noexcept
         {
             sumsOfSquaresGroups<Avx> (filters, channels, count, n, sums);
         }
+       #endif
 
         void sumsOfSquaresSse2 (KWeightingFilter* const* filters, const double* const* channels, int count, int n,
                                 double* sums) noexcept
@@ -263,10 +270,14 @@ namespace q85p
                                                  int count, int n, double* sums) noexcept
     {
        #if defined (__SSE2__)
+       #if ! defined (__clang__)
         if (cpuHasAvx)
+        {
             sumsOfSquaresAvx (filters, channels, count, n, sums);
-        else
-            sumsOfSquaresSse2 (filters, channels, count, n, sums);
+            return;
+        }
+       #endif
+        sumsOfSquaresSse2 (filters, channels, count, n, sums);
        #else
         for (int i = 0; i < count; ++i)
             sums[i] = filters[i]->processSumOfSquares (channels[i], n);

@@ -3,6 +3,14 @@
 
 #include "signal/SimdTargets.h"
 
+// clang needs many minutes to optimise these unrolled kernels with the sanitizers on; its builds
+// here are the fuzzing tools, which never time them, so they take the kernels unoptimised.
+#if defined (__clang__) && defined (__has_feature)
+ #if __has_feature (address_sanitizer)
+  #pragma clang optimize off
+ #endif
+#endif
+
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "signal/OversamplingSimd.cpp"
 #include <hwy/foreach_target.h>
