@@ -11,7 +11,9 @@ endif()
 # -O2 at least; never -ffast-math, the non-finite scrub relies on IEEE arithmetic.
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g -DNDEBUG")
+# Line tables are all a sanitizer report needs; full debug info made each sanitizer build ~5 GB.
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 if(Q85_SANITIZE STREQUAL "address")

@@ -18,8 +18,26 @@ start_display()
         [ -e "/tmp/.X11-unix/X${number}" ] && break
         sleep 0.1
     done
-    trap 'kill ${Q85_TWM_PID:-} ${Q85_XVFB_PID:-} 2>/dev/null || true; rm -f "${Q85_TWMRC:-}"' EXIT
+    trap 'kill ${Q85_TWM_PID:-} ${Q85_XSETTINGS_PID:-} ${Q85_XVFB_PID:-} 2>/dev/null || true
+          rm -f "${Q85_TWMRC:-}" "${Q85_XSETTINGS_CONF:-}" "${Q85_XSETTINGS_LOG:-}"' EXIT
+
+    # A settings manager answers JUCE's questions for the theme and the scale from the display;
+    # without one it forks gsettings and dconf, which can hang in a sanitizer's allocator.
+    if command -v xsettingsd >/dev/null; then
+        Q85_XSETTINGS_CONF="$(mktemp)"
+        Q85_XSETTINGS_LOG="$(mktemp)"
+        printf 'Net/ThemeName "Adwaita"\nGdk/WindowScalingFactor 1\n' > "$Q85_XSETTINGS_CONF"
+        xsettingsd -c "$Q85_XSETTINGS_CONF" > "$Q85_XSETTINGS_LOG" 2>&1 &
+        Q85_XSETTINGS_PID=$!
+        for _ in $(seq 50); do
+            grep -q "Took ownership" "$Q85_XSETTINGS_LOG" && break
+            sleep 0.1
+        done
+    fi
     command -v twm >/dev/null || return 0
+    # twm counts as up once the root window has children beyond the settings manager's own.
+    local before
+    before="$(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\([0-9][0-9]*\) child.*/\1/p')"
 
     # The stock settings, but new windows placed by twm itself: otherwise a window without a
     # position waits for a click to place it, with the whole server grabbed, and every other
@@ -28,12 +46,13 @@ start_display()
     { echo "RandomPlacement"; cat /etc/X11/twm/system.twmrc 2>/dev/null; } > "$Q85_TWMRC"
     twm -f "$Q85_TWMRC" >/dev/null 2>&1 &
     Q85_TWM_PID=$!
-    # twm is up once it has made its own windows on the root window and is still running.
     for _ in $(seq 50); do
         if ! kill -0 "$Q85_TWM_PID" 2>/dev/null; then
             break
         fi
-        if xwininfo -root -children 2>/dev/null | grep -q '^ *[1-9][0-9]* child'; then
+        local now
+        now="$(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\([0-9][0-9]*\) child.*/\1/p')"
+        if [ "${now:-0}" -gt "${before:-0}" ]; then
             return 0
         fi
         sleep 0.1
