@@ -11,6 +11,7 @@
 #include "presets/PresetRules.h"
 #include "processor/PluginProcessor.h"
 #include "ui/browser/BrowserTexts.h"
+#include "ui/browser/PathLists.h"
 
 #include <algorithm>
 
@@ -295,27 +296,18 @@ juce::String VTBankBrowser::listKey() const
 
 bool VTBankBrowser::selectFolderOf (const juce::File& file)
 {
-    const auto parent = file.getParentDirectory().getFullPathName();
-    for (int k = 0; k < folderPaths.size(); ++k)
-        if (platform::pathsAreEqual (folderPaths[k], parent))
-        {
-            if (k != currentFolder)
-                showFolder (k);
-            cats.selectRow (k + 2);
-            return true;
-        }
-    return false;
+    const auto k = indexOfFolder (file.getParentDirectory());
+    if (k < 0)
+        return false;
+    if (k != currentFolder)
+        showFolder (k);
+    cats.selectRow (k + 2);
+    return true;
 }
 
 int VTBankBrowser::indexOfFolder (const juce::File& folder) const
 {
-    const auto path = folder.getFullPathName();
-    if (path.isEmpty())
-        return -1;
-    for (int k = 0; k < folderPaths.size(); ++k)
-        if (platform::pathsAreEqual (folderPaths[k], path))
-            return k;
-    return -1;
+    return q85p::firstIndexOfPath (folderPaths, folder.getFullPathName());
 }
 
 int VTBankBrowser::folderDepth (int folder) const
@@ -404,15 +396,12 @@ void VTBankBrowser::focusFiles (bool selectFirst)
 
 bool VTBankBrowser::selectPath (const juce::File& file)
 {
-    const auto path = file.getFullPathName();
-    for (int row = 0; row < rowPaths.size(); ++row)
-        if (platform::pathsAreEqual (rowPaths[row], path))
-        {
-            files.selectRow (row);
-            folderListActive = false;
-            return true;
-        }
-    return false;
+    const auto row = q85p::firstIndexOfPath (rowPaths, file.getFullPathName());
+    if (row < 0)
+        return false;
+    files.selectRow (row);
+    folderListActive = false;
+    return true;
 }
 
 void VTBankBrowser::selectLoadedPreset()

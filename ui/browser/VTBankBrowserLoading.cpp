@@ -9,6 +9,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/browser/BrowserMessages.h"
 #include "ui/browser/BrowserTexts.h"
+#include "ui/browser/PathLists.h"
 
 namespace
 {
@@ -64,26 +65,6 @@ namespace
                                                   : juce::String (nothingElse));
     }
 
-    int lastIndexOf (const juce::StringArray& paths, const juce::String& path)
-    {
-        if (path.isEmpty())
-            return -1;
-        for (int k = paths.size(); --k >= 0;)
-            if (platform::pathsAreEqual (paths[k], path))
-                return k;
-        return -1;
-    }
-
-    int firstIndexOf (const juce::StringArray& paths, const juce::String& path)
-    {
-        if (path.isEmpty())
-            return -1;
-        for (int k = 0; k < paths.size(); ++k)
-            if (platform::pathsAreEqual (paths[k], path))
-                return k;
-        return -1;
-    }
-
     bool sameParent (const juce::String& a, const juce::String& b)
     {
         return platform::pathsAreEqual (juce::File (a).getParentDirectory().getFullPathName(),
@@ -129,7 +110,7 @@ void VTBankBrowser::stepPreset (int delta)
     if (listMode == ListMode::folder)
     {
         const auto loaded = processor.getLoadedPresetPath();
-        if (! isVisible() && loaded.isNotEmpty() && juce::File (loaded).existsAsFile() && lastIndexOf (rowPaths, loaded) < 0)
+        if (! isVisible() && loaded.isNotEmpty() && juce::File (loaded).existsAsFile() && q85p::lastIndexOfPath (rowPaths, loaded) < 0)
             selectFolderOf (juce::File (loaded));
         stepAcrossBank (delta);
         return;
@@ -143,7 +124,7 @@ void VTBankBrowser::stepPreset (int delta)
     }
 
     const auto loaded = processor.getLoadedPresetPath();
-    auto idx = lastIndexOf (rowPaths, loaded);
+    auto idx = q85p::lastIndexOfPath (rowPaths, loaded);
     if (idx < 0)
     {
         const auto name = q85p::cleanDisplayText (loadedName);
@@ -162,8 +143,8 @@ void VTBankBrowser::stepPreset (int delta)
     else
     {
         const bool sameList = stepListKey.isNotEmpty() && stepListKey == listKey();
-        from = startFromContext (sameList ? lastIndexOf (rowPaths, stepPrevPath) : -1,
-                                 sameList ? lastIndexOf (rowPaths, stepNextPath) : -1, n, delta);
+        from = startFromContext (sameList ? q85p::lastIndexOfPath (rowPaths, stepPrevPath) : -1,
+                                 sameList ? q85p::lastIndexOfPath (rowPaths, stepNextPath) : -1, n, delta);
     }
 
     const auto paths = rowPaths;
@@ -194,7 +175,7 @@ void VTBankBrowser::stepAcrossBank (int delta)
     }
 
     const auto loaded = processor.getLoadedPresetPath();
-    auto idx = firstIndexOf (walkList, loaded);
+    auto idx = q85p::firstIndexOfPath (walkList, loaded);
     if (idx < 0)
     {
         const auto name = q85p::cleanDisplayText (loadedName);
@@ -202,7 +183,7 @@ void VTBankBrowser::stepAcrossBank (int delta)
         {
             const auto named = [&] (int k) { return hasPresetName (juce::File (walkList[k]), name); };
             for (int k = 0; k < n && idx < 0; ++k)
-                if (named (k) && (loaded.isEmpty() ? firstIndexOf (rowPaths, walkList[k]) >= 0 : sameParent (walkList[k], loaded)))
+                if (named (k) && (loaded.isEmpty() ? q85p::firstIndexOfPath (rowPaths, walkList[k]) >= 0 : sameParent (walkList[k], loaded)))
                     idx = k;
             for (int k = 0; k < n && idx < 0 && loaded.isEmpty(); ++k)
                 if (named (k))
@@ -216,8 +197,8 @@ void VTBankBrowser::stepAcrossBank (int delta)
     else
     {
         const bool sameList = stepListKey.isNotEmpty() && stepListKey == listKey();
-        from = startFromContext (sameList ? firstIndexOf (walkList, stepPrevPath) : -1,
-                                 sameList ? firstIndexOf (walkList, stepNextPath) : -1, n, delta);
+        from = startFromContext (sameList ? q85p::firstIndexOfPath (walkList, stepPrevPath) : -1,
+                                 sameList ? q85p::firstIndexOfPath (walkList, stepNextPath) : -1, n, delta);
     }
 
     walk (*this, walkList, from, delta,
@@ -226,7 +207,7 @@ void VTBankBrowser::stepAcrossBank (int delta)
               const juce::File file (walkList[k]);
               if (! isReadable (walkList[k]) || ! selectFolderOf (file))
                   return false;
-              const auto row = lastIndexOf (rowPaths, walkList[k]);
+              const auto row = q85p::lastIndexOfPath (rowPaths, walkList[k]);
               // A file that reads but cannot be shown is passed over too, so a step never
               // ends with nothing loaded and nothing said.
               if (row < 0)

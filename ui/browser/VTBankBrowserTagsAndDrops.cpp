@@ -16,6 +16,7 @@
 #include "ui/browser/BankOperationTexts.h"
 #include "ui/browser/BrowserMessages.h"
 #include "ui/browser/BrowserTexts.h"
+#include "ui/browser/PathLists.h"
 #include "ui/editor/PluginEditor.h"
 
 #include <algorithm>
@@ -406,12 +407,11 @@ void VTBankBrowser::handlePresetMenuResult (const MenuTarget& target, int id)
     switch (id)
     {
         case presetMenu::load:
-            for (int row = 0; row < rowPaths.size(); ++row)
-                if (platform::pathsAreEqual (rowPaths[row], target.item.getFullPathName()))
-                {
-                    loadRow (row, true);
-                    return;
-                }
+            if (const auto row = q85p::firstIndexOfPath (rowPaths, target.item.getFullPathName()); row >= 0)
+            {
+                loadRow (row, true);
+                return;
+            }
             postMessage (unreadableReason (target.item, text::nothingLoaded));
             break;
         case presetMenu::saveHere:       openSavePanel (true); break;
