@@ -13,6 +13,10 @@ namespace juce
 
 namespace q85test
 {
+    /** Set while a test window is open (GuiDisplay.cpp): makes JUCE read window events that
+        Xlib has already queued, which it otherwise leaves until the next byte arrives. */
+    inline void (*nudgeWindowEvents)() = nullptr;
+
     /** Message thread: dispatches pending messages until `done` returns true, calling `between`
         after each pass (the host's own message-thread work, e.g. LV2 state calls). */
     inline void pumpMessagesUntil (const std::function<bool()>& done, const std::function<void()>& between = {})
@@ -24,6 +28,8 @@ namespace q85test
             }
             if (between)
                 between();
+            if (nudgeWindowEvents != nullptr)
+                nudgeWindowEvents();
             juce::Thread::sleep (1);
         }
     }
