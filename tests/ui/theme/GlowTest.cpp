@@ -220,10 +220,13 @@ TEST_F (Glow, TextGlowsInTheCurrentFontAndAnEmptyTextDrawsNothing)
     EXPECT_TRUE (glowBox.contains (sharpBox.expanded (2)));
     EXPECT_NE (cache.key, GlowCache::nothing);
 
-    // The same text again is not rendered again; another text is.
-    const auto* rendered = cache.composite.getPixelData();
+    // The same text again is not rendered again; another text is. The first picture is held, so
+    // a new one cannot be given its freed memory and pass for it.
+    const auto first = cache.composite;
+    const auto firstKey = cache.key;
     drawText ("-3.0");
-    EXPECT_EQ (cache.composite.getPixelData(), rendered);
+    EXPECT_EQ (cache.composite.getPixelData(), first.getPixelData());
     drawText ("-3.1");
-    EXPECT_NE (cache.composite.getPixelData(), rendered);
+    EXPECT_NE (cache.composite.getPixelData(), first.getPixelData());
+    EXPECT_NE (cache.key, firstKey);
 }
