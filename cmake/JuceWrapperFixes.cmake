@@ -15,6 +15,12 @@
 #   reports their values as atom:Bool too; doap:maintainer and doap:release need the plug-in to
 #   be a doap:Project; the presets' state key was never declared; the UI listed ui:noUserResize,
 #   a feature, as extension data, and opts:interface, extension data, as an optional feature.
+# - VST3 editor (juce_VST3_Wrapper.cpp): a host that sizes the view without asking
+#   checkSizeConstraint first (Ardour does, from its window's size) had the editor set to that
+#   size as it was, past its limits and its aspect, so that the editor was cut off. The editor
+#   takes the host's size through its constrainer, as in the LV2 wrapper, and where that leaves
+#   room beside it the host is told the editor's size once its own resize is over, so that the
+#   host's window follows the editor.
 # When the installed JUCE no longer has the faulty lines, its own sources are used unchanged.
 #
 # Expects _q85_juce_client (the juce_audio_plugin_client module folder) and the Q85Tarv_VST3 and
@@ -74,8 +80,28 @@ function(_q85_mend_literally text_var ok_var from to)
     endif()
 endfunction()
 
-# LV2: the wrapper source is included relatively, so the copy replaces the wrapper's source in
-# the interface library that hands it to the LV2 target.
+# A wrapper source included relatively (inner, under the plug-in client module) is replaced by
+# writing its mended text under the override folder next to a copy of the file that includes
+# it, which then stands for that file in the format's interface library.
+function(_q85_use_mended_wrapper format folder inner text)
+    get_target_property(sources juce_audio_plugin_client_${format} INTERFACE_SOURCES)
+    set(outer "${sources}")
+    list(FILTER outer INCLUDE REGEX "juce_audio_plugin_client_${format}\\.cpp$")
+    if(NOT outer)
+        message(STATUS "JUCE's ${format} client has no juce_audio_plugin_client_${format}.cpp: built unchanged")
+        return()
+    endif()
+    list(GET outer 0 outer)
+    file(READ "${outer}" outer_text)
+    set(copy "${_q85_override_root}/${folder}/juce_audio_plugin_client_${format}.cpp")
+    _q85_write_override("${_q85_override_root}/${folder}/${inner}" "${text}")
+    _q85_write_override("${copy}" "${outer_text}")
+    list(TRANSFORM sources REPLACE "^.*juce_audio_plugin_client_${format}\\.cpp$" "${copy}")
+    set_target_properties(juce_audio_plugin_client_${format} PROPERTIES INTERFACE_SOURCES "${sources}")
+endfunction()
+
+# LV2: the wrapper source is included relatively, so its copy comes with a copy of the file that
+# includes it (_q85_use_mended_wrapper).
 set(_q85_lv2_client "${_q85_juce_client}/LV2/juce_LV2_Client.cpp")
 file(READ "${_q85_lv2_client}" _q85_lv2_text)
 string(REPLACE "\r\n" "\n" _q85_lv2_text "${_q85_lv2_text}")   # its lines end in CR LF
@@ -157,19 +183,76 @@ if(_q85_ttl_ok)
 else()
     message(STATUS "JUCE's LV2 manifest writer differs from 7.0.5: the bundle's ttl files are written unchanged")
 endif()
-get_target_property(_q85_lv2_sources juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
-list(FILTER _q85_lv2_sources INCLUDE REGEX "juce_audio_plugin_client_LV2\\.cpp$")
-if(_q85_lv2_ok AND _q85_lv2_sources)
-    list(GET _q85_lv2_sources 0 _q85_lv2_wrapper)
-    file(READ "${_q85_lv2_wrapper}" _q85_lv2_wrapper_text)
-    _q85_write_override("${_q85_override_root}/lv2/LV2/juce_LV2_Client.cpp" "${_q85_lv2_text}")
-    _q85_write_override("${_q85_override_root}/lv2/juce_audio_plugin_client_LV2.cpp" "${_q85_lv2_wrapper_text}")
-    get_target_property(_q85_all_sources juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
-    list(TRANSFORM _q85_all_sources REPLACE "^.*juce_audio_plugin_client_LV2\\.cpp$"
-         "${_q85_override_root}/lv2/juce_audio_plugin_client_LV2.cpp")
-    set_target_properties(juce_audio_plugin_client_LV2 PROPERTIES INTERFACE_SOURCES "${_q85_all_sources}")
+if(_q85_lv2_ok)
+    _q85_use_mended_wrapper(LV2 lv2 LV2/juce_LV2_Client.cpp "${_q85_lv2_text}")
 else()
     message(STATUS "JUCE's LV2 wrapper differs from 7.0.5: built unchanged")
 endif()
 
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_q85_vst3_common}" "${_q85_lv2_client}")
+# VST3 editor: the wrapper source includes its neighbours relatively, so its copy includes them
+# by module path, and comes with a copy of the file that includes it.
+set(_q85_vst3_wrapper "${_q85_juce_client}/VST3/juce_VST3_Wrapper.cpp")
+file(READ "${_q85_vst3_wrapper}" _q85_vst3_wrapper_text)
+string(REPLACE "\r\n" "\n" _q85_vst3_wrapper_text "${_q85_vst3_wrapper_text}")
+set(_q85_vst3_editor_ok TRUE)
+_q85_mend_literally(_q85_vst3_wrapper_text _q85_vst3_editor_ok
+    [==[#include "../utility/juce_IncludeModuleHeaders.h"]==]
+    [==[#include "juce_audio_plugin_client/utility/juce_IncludeModuleHeaders.h"]==])
+string(REPLACE [==[#include "../utility/]==] [==[#include "juce_audio_plugin_client/utility/]==]
+       _q85_vst3_wrapper_text "${_q85_vst3_wrapper_text}")
+_q85_mend_literally(_q85_vst3_wrapper_text _q85_vst3_editor_ok
+    "                            pluginEditor->setBounds (pluginEditor->getLocalArea (this, newBounds).withPosition (0, 0));
+                        }
+
+                        lastBounds = newBounds;
+"
+    "                            pluginEditor->setBoundsConstrained (pluginEditor->getLocalArea (this, newBounds).withPosition (0, 0));
+                        }
+
+                        lastBounds = newBounds;
+                        tellHostEditorSizeLater();
+")
+_q85_mend_literally(_q85_vst3_wrapper_text _q85_vst3_editor_ok
+    "            void parentSizeChanged() override
+"
+    "            // Where the host's size leaves room beside the editor (kept to its aspect), beyond a
+            // rounding. A host's size below the editor's limits is not answered: hosts pass through
+            // such sizes while they open their windows.
+            bool editorLeavesRoom()
+            {
+                const auto editorBounds = getSizeToContainChild();
+                return editorBounds.getWidth() <= getWidth() && editorBounds.getHeight() <= getHeight()
+                    && (editorBounds.getWidth() < getWidth() - 2 || editorBounds.getHeight() < getHeight() - 2);
+            }
+
+            // After the host's own resize, and not when the host has given another size meanwhile.
+            // Once until the host gives a size the editor fills: a host answering with the same
+            // size again ends it.
+            void tellHostEditorSizeLater()
+            {
+                if (! editorLeavesRoom())
+                {
+                    hostSizeTold = {};
+                    return;
+                }
+                if (getLocalBounds() == hostSizeTold)
+                    return;
+                hostSizeTold = getLocalBounds();
+                MessageManager::callAsync ([safeThis = SafePointer<ContentWrapperComponent> (this)]
+                {
+                    if (safeThis != nullptr && safeThis->editorLeavesRoom())
+                        safeThis->resizeHostWindow();
+                });
+            }
+
+            Rectangle<int> hostSizeTold;
+
+            void parentSizeChanged() override
+")
+if(_q85_vst3_editor_ok)
+    _q85_use_mended_wrapper(VST3 vst3src VST3/juce_VST3_Wrapper.cpp "${_q85_vst3_wrapper_text}")
+else()
+    message(STATUS "JUCE's VST3 editor wrapper differs from 7.0.5: built unchanged")
+endif()
+
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_q85_vst3_common}" "${_q85_lv2_client}" "${_q85_vst3_wrapper}")

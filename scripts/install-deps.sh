@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
     libhwy-dev libebur128-dev python3 python3-scipy python3-numpy
-    xvfb twm xauth x11-utils xfonts-75dpi xdotool xsettingsd
+    xvfb twm xauth x11-utils xfonts-75dpi xdotool xsettingsd imagemagick
     xdg-utils
     lilv-utils jalv jackd2 ardour gdb
     lv2-dev sordi

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # The real-host tests (ctest label "daw") skip themselves where a host is missing. In CI every
 # host is installed, so a skip there means a broken set-up: this stage runs them again and fails
-# unless every one of them ran and passed. About ten seconds.
+# unless every one of them ran and passed. The Ardour editor's tests need a display: one is
+# started unless there is one. About half a minute.
 set -euo pipefail
 build="${Q85_BUILD_DIR:?}"
+source "${Q85_TOP:?}/scripts/with-display.sh"
+start_display
 
 # Every DAW test this stage stands for; one missing from the build fails it as well.
-expected=(daw.ardour.lv2-export daw.ardour.vst3-export daw.jalv.sets-parameter)
+expected=(daw.ardour.lv2-export daw.ardour.vst3-export daw.jalv.sets-parameter
+          daw.ardour.lv2-editor-window daw.ardour.vst3-editor-window)
 
-for tool in ardour7-lua gdb jalv jackd jack_rec jack_simple_client python3; do
+for tool in ardour7-lua ardour gdb jalv jackd jack_rec jack_simple_client python3 xdotool xwininfo import; do
     command -v "$tool" >/dev/null || { echo "FAILED: $tool is not installed (scripts/install-deps.sh)"; exit 1; }
 done
 
 log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
+# In place of start_display's own trap, which stops the display it started.
+trap 'rm -f "$log" "${Q85_TWMRC:-}"; kill ${Q85_TWM_PID:-} ${Q85_XVFB_PID:-} 2>/dev/null || true' EXIT
 # Verbose, so that the log shows what each host did, a restarted Ardour export among it.
 ctest --test-dir "$build" -L daw --no-tests=error --verbose --parallel 3 --timeout 300 | tee "$log"
 if grep -q "Not Run\|Skipped" "$log"; then

@@ -17,48 +17,11 @@ if [ -z "$runner" ]; then
     exit 77
 fi
 
-fail() { echo "FAILED: $*"; exit 1; }
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/q85-ardour-XXXXXX")"
-ardour_pid=""
-cleanup()
-{
-    if [ -n "$ardour_pid" ]; then
-        kill "$ardour_pid" 2>/dev/null || true
-        wait "$ardour_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
 # Nothing of the real user's is read or written: Ardour's configuration, caches and plug-in
 # scan results, the plug-in's own folders and every temporary file stay under $work.
-mkdir -p "$work/home" "$work/root" "$work/tmp" "$work/exports" "$work/empty"
-export HOME="$work/home" TMPDIR="$work/tmp" Q85TARV_ROOT="$work/root"
-export XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
-unset XDG_RUNTIME_DIR ARDOUR_CONFIG_PATH ARDOUR_DATA_PATH || true
-mkdir -p "$XDG_CONFIG_HOME/ardour7/export"
+source "$here/ardour_sandbox.sh"
+mkdir -p "$work/exports" "$XDG_CONFIG_HOME/ardour7/export"
 cp "$here/export-float-wav.format" "$here/export-float-wav.preset" "$XDG_CONFIG_HOME/ardour7/export/"
-
-# Only the plug-in under test is on Ardour's search paths.
-case "$format" in
-    LV2)
-        export LV2_PATH="$plugin_folder" VST3_PATH="$work/empty" ;;
-    VST3)
-        export LV2_PATH="$work/empty" VST3_PATH="$plugin_folder"
-        # Ardour loads VST3 plug-ins it has indexed; its own scanner writes the index into the
-        # sandbox's cache, as the first start of the editor would.
-        bundle="$plugin_folder/$plugin_id.vst3"
-        [ -d "$bundle" ] || fail "no VST3 bundle at $bundle"
-        libdir="$(dirname "$(readlink -f "$runner")")/../lib/ardour7"
-        if ! LD_LIBRARY_PATH="$libdir" timeout -k 5 60 "$libdir/ardour-vst3-scanner" -f "$bundle" >"$work/scan.log" 2>&1; then
-            cat "$work/scan.log"
-            fail "Ardour's VST3 scanner could not index $bundle"
-        fi ;;
-    *)
-        fail "unknown plug-in format $format" ;;
-esac
 
 export Q85_DAW_FORMAT="$format" Q85_DAW_PLUGIN="$plugin_id"
 export Q85_DAW_SESSION="$work/session" Q85_DAW_EXPORTS="$work/exports"

@@ -3,20 +3,13 @@
 -- stereo track behind +20 dB of track trim (a +2 dBFS input), and exports 3 s of the master bus
 -- as 32-bit float WAV for each setting below. The checks on the files are in check_levels.py.
 --
--- Environment: Q85_DAW_FORMAT ("LV2" or "VST3"), Q85_DAW_PLUGIN (LV2 URI or VST3 name),
--- Q85_DAW_SESSION (folder to create), Q85_DAW_EXPORTS (folder for the WAV files),
+-- Environment: as ardour_track.lua, and Q85_DAW_EXPORTS (folder for the WAV files) and
 -- Q85_DAW_TODO (the names of the exports to make, in order; see `cases`). Prints "exported NAME"
 -- after each finished export.
 
-local function required (name)
-    local value = os.getenv (name)
-    if value == nil or value == "" then error ("environment variable " .. name .. " is not set") end
-    return value
-end
+dofile ((debug.getinfo (1, "S").source:match ("^@(.*/)") or "") .. "ardour_track.lua")
 
 local format = required ("Q85_DAW_FORMAT")
-local pluginId = required ("Q85_DAW_PLUGIN")
-local sessionFolder = required ("Q85_DAW_SESSION")
 local exportFolder = required ("Q85_DAW_EXPORTS")
 
 local rate = 48000
@@ -25,26 +18,10 @@ local exportLength = 3 * rate
 local exportPreset = "750fe490-aa2b-4f47-bf5a-f907a9bfe25b"
 local noGroup = PBD.GroupControlDisposition.NoGroup
 
-local pluginTypes = { LV2 = ARDOUR.PluginType.LV2, VST3 = ARDOUR.PluginType.VST3 }
-local pluginType = pluginTypes[format]
-if pluginType == nil then error ("unknown plug-in format " .. format) end
-
-local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
-if backend == nil or backend:isnil () then error ("Ardour has no Dummy audio backend") end
-backend:set_device_name ("Sine Wave 1K, 1/3 Oct")
-
-if create_session (sessionFolder, "q85-daw", rate) == nil then error ("could not create the session") end
-
-local track = Session:new_audio_track (2, 2, nil, 1, "Q85", ARDOUR.PresentationInfo.max_order,
-                                       ARDOUR.TrackMode.Normal, true):front ()
-if track == nil or track:isnil () then error ("could not add a track") end
+local track, plugin = sessionWithPlugin ("Sine Wave 1K, 1/3 Oct", "q85-daw", rate)
 -- The track plays its live input (the generator) through its processors to the master bus.
 track:monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, noGroup)
 track:trim_control ():set_value (ARDOUR.DSP.dB_to_coefficient (20), noGroup)
-
-local plugin = ARDOUR.LuaAPI.new_plugin (Session, pluginId, pluginType, "")
-if plugin:isnil () then error ("Ardour does not know the " .. format .. " plug-in " .. pluginId) end
-if track:add_processor_by_index (plugin, 0, nil, true) ~= 0 then error ("could not add the plug-in to the track") end
 
 -- LV2: the plug-in's patch properties, named "property-<URI>:<id>", in plain units.
 -- VST3: the parameters by name, in normalised units. Only ends of ranges and linear

@@ -2,23 +2,7 @@
 # named, makes a work folder with a home and a plug-in root of its own, and starts the
 # application there; on exit only the process started here is stopped and the folder goes.
 # Expects `program` and `output` set; defines start_app, fail, and sets `work` and `pid`.
-# usage: require_display TOOL...
-require_display()
-{
-    local tool
-    local missing=""
-    for tool in "$@"; do
-        command -v "$tool" >/dev/null || missing="$missing $tool"
-    done
-    if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1 || [ -n "$missing" ]; then
-        if [ -n "${CI:-}" ]; then
-            echo "FAILED: no X display or no${missing:- tools} (run the tests through scripts/test.sh)"
-            exit 1
-        fi
-        echo "no X display or no${missing:- tools}: skipped"
-        exit 77
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/require_display.sh"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/q85-standalone-XXXXXX")"
 pid=""
