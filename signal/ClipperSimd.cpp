@@ -356,7 +356,12 @@ namespace q85p::simd::HWY_NAMESPACE
         alignas (64) double positionGains[chunkElements];
         alignas (64) double allActive[ClipperLanes::maxLanes];
         // the samples of a chunk above the knee and where they were; room for a whole last vector
-        alignas (64) double bendSamples[chunkElements + width], bendIndices[chunkElements + width];
+        alignas (64) double bendSamples[chunkElements + width];
+       #if HWY_TARGET == HWY_AVX3
+        unsigned char bendMasks[chunkElements / width];   // which lanes of each vector bend
+       #else
+        alignas (64) double bendIndices[chunkElements + width];
+       #endif
         hn::StoreU (hn::Load (d, S.previousLevel), d, levels);
         double* const current = levels + Lanes;   // the chunk's levels
 
@@ -592,9 +597,14 @@ namespace q85p::simd::HWY_NAMESPACE
                 peak = hn::Max (peak, hn::IfThenElseZero (counted, magnitude));
                 overs = hn::Add (overs, hn::IfThenElseZero (hn::And (counted, hn::Gt (magnitude, ceiling)), oneF));
                 const auto bends = hn::Not (hn::Le (magnitude, kneeOf<Flavor> (df, y)));   // NaN too, as in place
+               #if HWY_TARGET == HWY_AVX3
+                bendMasks[e / width] = (unsigned char) bends.raw;
+               #endif
                 if (! hn::AllFalse (df, bends))
                 {
+                   #if HWY_TARGET != HWY_AVX3
                     appendWhere (df, hn::Iota (df, (double) e), bends, bendIndices + bent);
+                   #endif
                     bent += appendWhere (df, y, bends, bendSamples + bent);
                 }
             };
@@ -629,8 +639,21 @@ namespace q85p::simd::HWY_NAMESPACE
                             y = hn::Min (hn::Max (y, floorCeiling), ceiling);
                         hn::Store (y, df, bendSamples + k);
                     }
+                   #if HWY_TARGET == HWY_AVX3
+                    // back into place in whole vectors, which the next pass reads at once
+                    for (int e = 0, k = 0; e < padded; e += width)
+                    {
+                        const auto bends = bendMasks[e / width];
+                        if (bends == 0)
+                            continue;
+                        const auto y = hn::Load (df, work + e);
+                        hn::Store (decltype (y) { _mm512_mask_expand_pd (y.raw, bends, hn::LoadU (df, bendSamples + k).raw) }, df, work + e);
+                        k += __builtin_popcount (bends);
+                    }
+                   #else
                     for (int k = 0; k < bent; ++k)
                         work[(int) bendIndices[k]] = bendSamples[k];
+                   #endif
                 }
             }
 
