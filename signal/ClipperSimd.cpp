@@ -6,8 +6,9 @@
 // that keep every result within rounding of the literal formulas:
 // - transcendental functions only where their result is used: the envelope's level in dB and
 //   the window's rise only on controller updates (once per millisecond), the tanh of the clip
-//   curves only for vectors with a value above its knee, the over term's gain only for vectors
-//   with an over term and a detector fade;
+//   curves only for vectors with a value above its knee (with AVX-512 only for the samples
+//   above it, gathered into whole vectors), the over term's gain only for vectors with an over
+//   term and a detector fade;
 // - 10^(-position/20) is renewed only when the position changes;
 // - the over term's log of a ratio just above 1 as the series 2 atanh(s), s = (L - p)/(L + p).
 
@@ -124,20 +125,6 @@ namespace q85p::simd::HWY_NAMESPACE
             }
         }
         return hn::Min (hn::Max (y, hn::Neg (one)), one);
-    }
-
-    // Appends the lanes of v where m is set to out, in lane order, and returns how many; it may
-    // write a whole vector at out. AVX-512 compresses in a register: its store form, which the
-    // library takes, is slow on some processors.
-    template <class D, class V, class M>
-    HWY_INLINE int appendWhere (D d, V v, M m, double* out)
-    {
-       #if HWY_TARGET == HWY_AVX3
-        hn::StoreU (V { _mm512_maskz_compress_pd (m.raw, v.raw) }, d, out);
-        return (int) hn::CountTrue (d, m);
-       #else
-        return (int) hn::CompressStore (v, m, d, out);
-       #endif
     }
 
     template <class D, class V>
@@ -355,13 +342,6 @@ namespace q85p::simd::HWY_NAMESPACE
         alignas (64) double overTerms[chunkElements];
         alignas (64) double positionGains[chunkElements];
         alignas (64) double allActive[ClipperLanes::maxLanes];
-        // the samples of a chunk above the knee and where they were; room for a whole last vector
-        alignas (64) double bendSamples[chunkElements + width];
-       #if HWY_TARGET == HWY_AVX3
-        unsigned char bendMasks[chunkElements / width];   // which lanes of each vector bend
-       #else
-        alignas (64) double bendIndices[chunkElements + width];
-       #endif
         hn::StoreU (hn::Load (d, S.previousLevel), d, levels);
         double* const current = levels + Lanes;   // the chunk's levels
 
@@ -583,13 +563,24 @@ namespace q85p::simd::HWY_NAMESPACE
                 hn::Store (y2, d, S.pre[3]);
             }
 
-            // The statistics of what enters the curve (the padding left out); then the curve and
-            // the flavour's ceiling (for VINTAGE after its filter, in the next pass) on the
-            // samples above the knee only, gathered into whole vectors: below the knee both leave
-            // a sample as it is (every knee is below every ceiling), and at high drive it is the
-            // samples near the knee, a minority, that keep the vectors of the bend busy.
-            // Gathered, each sample meets exactly the operations it meets in place.
-            int bent = 0;   // samples gathered
+            // The statistics of what enters the curve (the padding left out), the curve, and
+            // the flavour's ceiling (for VINTAGE after its filter, in the next pass).
+            const auto curve = [&] (auto y)
+            {
+                y = shape<Flavor> (df, y, hn::Abs (y));
+                if constexpr (Flavor != vintage)
+                    y = hn::Min (hn::Max (y, floorCeiling), ceiling);
+                return y;
+            };
+           #if HWY_TARGET == HWY_AVX3
+            // Below the knee the curve and the ceiling leave a sample as it is (every knee is
+            // below every ceiling), and at high drive it is the samples near the knee, a
+            // minority, that keep the vectors of the bend busy: the samples above it are
+            // gathered into whole vectors (compressed in registers) for the curve and expanded
+            // back into place, each meeting exactly the operations it meets in place.
+            alignas (64) double bendSamples[chunkElements + width];
+            unsigned char bendMasks[chunkElements / width];   // which lanes of each vector bend
+            int bent = 0;
             const auto statistics = [&] (int e, auto counted)
             {
                 const auto y = hn::Load (df, work + e);
@@ -597,17 +588,37 @@ namespace q85p::simd::HWY_NAMESPACE
                 peak = hn::Max (peak, hn::IfThenElseZero (counted, magnitude));
                 overs = hn::Add (overs, hn::IfThenElseZero (hn::And (counted, hn::Gt (magnitude, ceiling)), oneF));
                 const auto bends = hn::Not (hn::Le (magnitude, kneeOf<Flavor> (df, y)));   // NaN too, as in place
-               #if HWY_TARGET == HWY_AVX3
                 bendMasks[e / width] = (unsigned char) bends.raw;
-               #endif
-                if (! hn::AllFalse (df, bends))
+                hn::StoreU (decltype (y) { _mm512_maskz_compress_pd (bends.raw, y.raw) }, df, bendSamples + bent);
+                bent += (int) hn::CountTrue (df, bends);
+            };
+            const auto bend = [&]
+            {
+                const int bentPadded = (bent + width - 1) / width * width;
+                std::fill (bendSamples + bent, bendSamples + bentPadded, 0.0);   // 0 stays 0
+                for (int k = 0; k < bentPadded; k += width)
+                    hn::Store (curve (hn::Load (df, bendSamples + k)), df, bendSamples + k);
+                for (int e = 0, k = 0; e < padded; e += width)
                 {
-                   #if HWY_TARGET != HWY_AVX3
-                    appendWhere (df, hn::Iota (df, (double) e), bends, bendIndices + bent);
-                   #endif
-                    bent += appendWhere (df, y, bends, bendSamples + bent);
+                    const auto bends = bendMasks[e / width];
+                    if (bends == 0)
+                        continue;
+                    const auto y = hn::Load (df, work + e);
+                    hn::Store (decltype (y) { _mm512_mask_expand_pd (y.raw, bends, hn::LoadU (df, bendSamples + k).raw) }, df, work + e);
+                    k += __builtin_popcount (bends);
                 }
             };
+           #else
+            const auto statistics = [&] (int e, auto counted)
+            {
+                const auto y = hn::Load (df, work + e);
+                const auto magnitude = hn::Abs (y);
+                peak = hn::Max (peak, hn::IfThenElseZero (counted, magnitude));
+                overs = hn::Add (overs, hn::IfThenElseZero (hn::And (counted, hn::Gt (magnitude, ceiling)), oneF));
+                hn::Store (curve (y), df, work + e);
+            };
+            const auto bend = [] {};   // done in place
+           #endif
             // In a quiet chunk every level is below the detector's, so below every knee and
             // ceiling: the curve and the ceiling leave the samples as they are, and the largest
             // of them is already known (the padding is 0). After SHARP's filter that holds
@@ -627,34 +638,7 @@ namespace q85p::simd::HWY_NAMESPACE
                     statistics (e, everyElement);
                 if (whole < padded)
                     statistics (whole, hn::FirstN (df, (size_t) (elements - whole)));
-                if (bent > 0)
-                {
-                    const int bentPadded = (bent + width - 1) / width * width;
-                    std::fill (bendSamples + bent, bendSamples + bentPadded, 0.0);   // 0 stays 0
-                    for (int k = 0; k < bentPadded; k += width)
-                    {
-                        auto y = hn::Load (df, bendSamples + k);
-                        y = shape<Flavor> (df, y, hn::Abs (y));
-                        if constexpr (Flavor != vintage)
-                            y = hn::Min (hn::Max (y, floorCeiling), ceiling);
-                        hn::Store (y, df, bendSamples + k);
-                    }
-                   #if HWY_TARGET == HWY_AVX3
-                    // back into place in whole vectors, which the next pass reads at once
-                    for (int e = 0, k = 0; e < padded; e += width)
-                    {
-                        const auto bends = bendMasks[e / width];
-                        if (bends == 0)
-                            continue;
-                        const auto y = hn::Load (df, work + e);
-                        hn::Store (decltype (y) { _mm512_mask_expand_pd (y.raw, bends, hn::LoadU (df, bendSamples + k).raw) }, df, work + e);
-                        k += __builtin_popcount (bends);
-                    }
-                   #else
-                    for (int k = 0; k < bent; ++k)
-                        work[(int) bendIndices[k]] = bendSamples[k];
-                   #endif
-                }
+                bend();
             }
 
             // VINTAGE's peaking filter after the curve, then the ceiling.
