@@ -581,44 +581,22 @@ namespace q85p::simd::HWY_NAMESPACE
             alignas (64) double bendSamples[chunkElements + width];
             unsigned char bendMasks[chunkElements / width];   // which lanes of each vector bend
             int bent = 0;
+           #endif
             const auto statistics = [&] (int e, auto counted)
             {
                 const auto y = hn::Load (df, work + e);
                 const auto magnitude = hn::Abs (y);
                 peak = hn::Max (peak, hn::IfThenElseZero (counted, magnitude));
                 overs = hn::Add (overs, hn::IfThenElseZero (hn::And (counted, hn::Gt (magnitude, ceiling)), oneF));
+               #if HWY_TARGET == HWY_AVX3
                 const auto bends = hn::Not (hn::Le (magnitude, kneeOf<Flavor> (df, y)));   // NaN too, as in place
                 bendMasks[e / width] = (unsigned char) bends.raw;
                 hn::StoreU (decltype (y) { _mm512_maskz_compress_pd (bends.raw, y.raw) }, df, bendSamples + bent);
                 bent += (int) hn::CountTrue (df, bends);
-            };
-            const auto bend = [&]
-            {
-                const int bentPadded = (bent + width - 1) / width * width;
-                std::fill (bendSamples + bent, bendSamples + bentPadded, 0.0);   // 0 stays 0
-                for (int k = 0; k < bentPadded; k += width)
-                    hn::Store (curve (hn::Load (df, bendSamples + k)), df, bendSamples + k);
-                for (int e = 0, k = 0; e < padded; e += width)
-                {
-                    const auto bends = bendMasks[e / width];
-                    if (bends == 0)
-                        continue;
-                    const auto y = hn::Load (df, work + e);
-                    hn::Store (decltype (y) { _mm512_mask_expand_pd (y.raw, bends, hn::LoadU (df, bendSamples + k).raw) }, df, work + e);
-                    k += __builtin_popcount (bends);
-                }
-            };
-           #else
-            const auto statistics = [&] (int e, auto counted)
-            {
-                const auto y = hn::Load (df, work + e);
-                const auto magnitude = hn::Abs (y);
-                peak = hn::Max (peak, hn::IfThenElseZero (counted, magnitude));
-                overs = hn::Add (overs, hn::IfThenElseZero (hn::And (counted, hn::Gt (magnitude, ceiling)), oneF));
+               #else
                 hn::Store (curve (y), df, work + e);
+               #endif
             };
-            const auto bend = [] {};   // done in place
-           #endif
             // In a quiet chunk every level is below the detector's, so below every knee and
             // ceiling: the curve and the ceiling leave the samples as they are, and the largest
             // of them is already known (the padding is 0). After SHARP's filter that holds
@@ -638,7 +616,21 @@ namespace q85p::simd::HWY_NAMESPACE
                     statistics (e, everyElement);
                 if (whole < padded)
                     statistics (whole, hn::FirstN (df, (size_t) (elements - whole)));
-                bend();
+               #if HWY_TARGET == HWY_AVX3
+                const int bentPadded = (bent + width - 1) / width * width;
+                std::fill (bendSamples + bent, bendSamples + bentPadded, 0.0);   // 0 stays 0
+                for (int k = 0; k < bentPadded; k += width)
+                    hn::Store (curve (hn::Load (df, bendSamples + k)), df, bendSamples + k);
+                for (int e = 0, k = 0; e < padded; e += width)
+                {
+                    const auto bends = bendMasks[e / width];
+                    if (bends == 0)
+                        continue;
+                    const auto y = hn::Load (df, work + e);
+                    hn::Store (decltype (y) { _mm512_mask_expand_pd (y.raw, bends, hn::LoadU (df, bendSamples + k).raw) }, df, work + e);
+                    k += __builtin_popcount (bends);
+                }
+               #endif
             }
 
             // VINTAGE's peaking filter after the curve, then the ceiling.
