@@ -6,8 +6,9 @@
 // that keep every result within rounding of the literal formulas:
 // - transcendental functions only where their result is used: the envelope's level in dB and
 //   the window's rise only on controller updates (once per millisecond), the tanh of the clip
-//   curves only for vectors with a value above its knee, the over term's gain only for vectors
-//   with an over term and a detector fade;
+//   curves only for vectors with a value above its knee (with AVX-512 only for the samples
+//   above it, gathered into whole vectors), the over term's gain only for vectors with an over
+//   term and a detector fade;
 // - 10^(-position/20) is renewed only when the position changes;
 // - the over term's log of a ratio just above 1 as the series 2 atanh(s), s = (L - p)/(L + p).
 
@@ -63,6 +64,16 @@ namespace q85p::simd::HWY_NAMESPACE
         return hn::Sub (one, hn::Div (hn::Set (d, 2.0), hn::Add (e, one)));
     }
 
+    // The knee of the flavour for each sample (VINTAGE's depends on the sign).
+    template <int Flavor, class D, class V>
+    HWY_INLINE V kneeOf (D d, V y)
+    {
+        if constexpr (Flavor == vintage)
+            return hn::IfThenElse (hn::Ge (y, hn::Zero (d)), hn::Set (d, vintageKneeUp), hn::Set (d, vintageKneeDown));
+        else
+            return hn::Set (d, Flavor == modern ? modernKnee : sharpKnee);
+    }
+
     // The curve of the flavour (identity below the knee), then clamped to [-1, 1].
     template <int Flavor, class D, class V>
     HWY_INLINE V shape (D d, V y, V a)
@@ -96,15 +107,17 @@ namespace q85p::simd::HWY_NAMESPACE
                 if constexpr (Flavor == sharp)
                 {
                     // exp(-q^2) q^3 / 2 is below 1e-16 from q = 6.5 on (and the curve scales it
-                    // by the width), so it is left out when no lane above the knee is closer;
-                    // capping q keeps huge inputs from making 0 x infinity.
-                    if (! hn::AllFalse (d, hn::And (above, hn::Lt (q, hn::Set (d, 6.5)))))
+                    // by the width), so it is left out there, lane by lane, so that a sample's
+                    // curve does not depend on its neighbours in the vector; capping q keeps huge
+                    // inputs from making 0 x infinity.
+                    const auto near = hn::Lt (q, hn::Set (d, 6.5));
+                    if (! hn::AllFalse (d, hn::And (above, near)))
                     {
                         const auto qc = hn::Min (q, hn::Set (d, sharpBumpLimit));
                         const auto q2 = hn::Mul (qc, qc);
                         // below e^-700 the bump cannot reach the last place of the bend
                         const auto e = expWithinRange (d, hn::Max (hn::Neg (q2), hn::Set (d, -700.0)));
-                        bend = hn::Sub (bend, hn::Mul (hn::Mul (e, hn::Mul (q2, qc)), hn::Set (d, 0.5)));
+                        bend = hn::Sub (bend, hn::IfThenElseZero (near, hn::Mul (hn::Mul (e, hn::Mul (q2, qc)), hn::Set (d, 0.5))));
                     }
                 }
                 const auto curve = hn::MulAdd (width, bend, knee);
@@ -155,6 +168,75 @@ namespace q85p::simd::HWY_NAMESPACE
         return sum;
     }
 
+   #if HWY_TARGET == HWY_AVX3
+    // Eight lanes whose channels were all active on every row: the rows go into the rings eight
+    // at a time, transposed in registers, one store per lane (a lane at its ring's end takes
+    // its eight one by one). Returns the first row left for the general writer.
+    HWY_INLINE int writeRingsByBlocks (ClipperLanes& S, const double* levels, const double* allActive,
+                                       int first, int last) noexcept
+    {
+        for (int i = 0; i < 8; ++i)
+            if (S.ring[i] != nullptr && allActive[i] == 0.0)
+                return first;
+        const int length = S.ringLength;
+        const __m512i pairsLow = _mm512_setr_epi64 (0, 1, 8, 9, 4, 5, 12, 13);
+        const __m512i pairsHigh = _mm512_setr_epi64 (2, 3, 10, 11, 6, 7, 14, 15);
+        const __m512i halvesLow = _mm512_setr_epi64 (0, 1, 2, 3, 8, 9, 10, 11);
+        const __m512i halvesHigh = _mm512_setr_epi64 (4, 5, 6, 7, 12, 13, 14, 15);
+        for (; first + 8 <= last; first += 8)
+        {
+            __m512d row[8];
+            for (int k = 0; k < 8; ++k)
+                row[k] = _mm512_loadu_pd (levels + (first + k) * 8);
+            __m512d t[8], u[8], lane[8];
+            for (int k = 0; k < 8; k += 2)
+            {
+                t[k] = _mm512_unpacklo_pd (row[k], row[k + 1]);       // lanes 0 2 4 6 of rows k, k + 1
+                t[k + 1] = _mm512_unpackhi_pd (row[k], row[k + 1]);   // lanes 1 3 5 7
+            }
+            for (int h = 0; h < 8; h += 4)
+                for (int odd = 0; odd < 2; ++odd)
+                {
+                    // rows h .. h + 3 of lanes (0, 4) and (2, 6), or (1, 5) and (3, 7)
+                    u[h + odd * 2] = _mm512_permutex2var_pd (t[h + odd], pairsLow, t[h + 2 + odd]);
+                    u[h + odd * 2 + 1] = _mm512_permutex2var_pd (t[h + odd], pairsHigh, t[h + 2 + odd]);
+                }
+            // u[0..3]: rows 0-3 of lanes 0/4, 2/6, 1/5, 3/7; u[4..7] the same of rows 4-7
+            constexpr int laneOf[4] = { 0, 2, 1, 3 };
+            for (int m = 0; m < 4; ++m)
+            {
+                lane[laneOf[m]] = _mm512_permutex2var_pd (u[m], halvesLow, u[m + 4]);
+                lane[laneOf[m] + 4] = _mm512_permutex2var_pd (u[m], halvesHigh, u[m + 4]);
+            }
+            for (int i = 0; i < 8; ++i)
+            {
+                double* ring = S.ring[i];
+                if (ring == nullptr)
+                    continue;
+                int index = S.windowIndex[i];
+                if (index + 8 <= length)
+                {
+                    _mm512_storeu_pd (ring + index, lane[i]);
+                    index += 8;
+                }
+                else
+                {
+                    alignas (64) double values[8];
+                    _mm512_store_pd (values, lane[i]);
+                    for (int k = 0; k < 8; ++k)
+                    {
+                        ring[index] = values[k];
+                        index = index + 1 == length ? 0 : index + 1;
+                    }
+                }
+                S.windowIndex[i] = index == length ? 0 : index;
+                S.windowCount[i] += 8;
+            }
+        }
+        return first;
+    }
+   #endif
+
     // Writes the levels of rows [first, last) of a chunk into the lanes' rise-window rings, each
     // lane only the rows where it was active (its fade above zero). A lane active on every row
     // (allActive) is copied without looking at its fades.
@@ -163,6 +245,10 @@ namespace q85p::simd::HWY_NAMESPACE
                                 int first, int last) noexcept
     {
         const int length = S.ringLength;
+       #if HWY_TARGET == HWY_AVX3
+        if constexpr (Lanes == 8)
+            first = writeRingsByBlocks (S, levels, allActive, first, last);
+       #endif
         for (int i = 0; i < Lanes; ++i)
         {
             double* ring = S.ring[i];
@@ -223,7 +309,8 @@ namespace q85p::simd::HWY_NAMESPACE
         const auto zero = hn::Zero (d), one = hn::Set (d, 1.0);
         const auto onLevel = hn::Set (d, detectorOnLevel), offLevel = hn::Set (d, detectorOffLevel);
         const auto fadeStep = hn::Set (d, C.fadeStep), attack = hn::Set (d, C.attack), release = hn::Set (d, C.release);
-        const auto overRelease = hn::Set (d, C.overRelease);
+        const auto overRelease = hn::Set (d, C.overRelease), overKeep = hn::Set (d, 1.0 - C.overRelease);
+        const auto keep = hn::Set (d, 1.0 - C.attack);
         // ... and full-width ones (the flat passes).
         const auto zeroF = hn::Zero (df), oneF = hn::Set (df, 1.0);
         const auto largest = hn::Set (df, largestLevel), smallest = hn::Set (df, -largestLevel);
@@ -361,15 +448,18 @@ namespace q85p::simd::HWY_NAMESPACE
 
                     if (! hn::AllFalse (d, active))
                     {
-                        // The envelope: a fast attack, the flavour's release.
+                        // The envelope: a fast attack, the flavour's release. Both steps, and the
+                        // over term's below, are one multiply-add from the value before (the
+                        // level's share is computed aside), since they run sample after sample.
                         const auto followed = hn::IfThenElse (hn::Lt (envelope, level),
-                                                              hn::Add (envelope, hn::Mul (hn::Sub (level, envelope), attack)),
+                                                              hn::MulAdd (envelope, keep, hn::Mul (level, attack)),
                                                               hn::Mul (envelope, release));
                         envelope = hn::IfThenElse (active, followed, envelope);
 
                         // The over term: steep rises between consecutive samples, smoothed.
                         const auto t = hn::Load (d, rawOverTerms + j * Lanes);
-                        const auto smoothed = hn::IfThenElse (hn::Gt (t, overTerm), t, hn::MulAdd (hn::Sub (overTerm, t), overRelease, t));
+                        const auto smoothed = hn::IfThenElse (hn::Gt (t, overTerm), t,
+                                                              hn::MulAdd (overTerm, overRelease, hn::Mul (t, overKeep)));
                         overTerm = hn::IfThenElse (active, smoothed, overTerm);
 
                         // The controller on its updates, once per millisecond, after the rise
@@ -475,16 +565,37 @@ namespace q85p::simd::HWY_NAMESPACE
 
             // The statistics of what enters the curve (the padding left out), the curve, and
             // the flavour's ceiling (for VINTAGE after its filter, in the next pass).
-            const auto curve = [&] (int e, auto counted)
+            const auto curve = [&] (auto y)
             {
-                auto y = hn::Load (df, work + e);
+                y = shape<Flavor> (df, y, hn::Abs (y));
+                if constexpr (Flavor != vintage)
+                    y = hn::Min (hn::Max (y, floorCeiling), ceiling);
+                return y;
+            };
+           #if HWY_TARGET == HWY_AVX3
+            // Below the knee the curve and the ceiling leave a sample as it is (every knee is
+            // below every ceiling), and at high drive it is the samples near the knee, a
+            // minority, that keep the vectors of the bend busy: the samples above it are
+            // gathered into whole vectors (compressed in registers) for the curve and expanded
+            // back into place, each meeting exactly the operations it meets in place.
+            alignas (64) double bendSamples[chunkElements + width];
+            unsigned char bendMasks[chunkElements / width];   // which lanes of each vector bend
+            int bent = 0;
+           #endif
+            const auto statistics = [&] (int e, auto counted)
+            {
+                const auto y = hn::Load (df, work + e);
                 const auto magnitude = hn::Abs (y);
                 peak = hn::Max (peak, hn::IfThenElseZero (counted, magnitude));
                 overs = hn::Add (overs, hn::IfThenElseZero (hn::And (counted, hn::Gt (magnitude, ceiling)), oneF));
-                y = shape<Flavor> (df, y, magnitude);
-                if constexpr (Flavor != vintage)
-                    y = hn::Min (hn::Max (y, floorCeiling), ceiling);
-                hn::Store (y, df, work + e);
+               #if HWY_TARGET == HWY_AVX3
+                const auto bends = hn::Not (hn::Le (magnitude, kneeOf<Flavor> (df, y)));   // NaN too, as in place
+                bendMasks[e / width] = (unsigned char) bends.raw;
+                hn::StoreU (decltype (y) { _mm512_maskz_compress_pd (bends.raw, y.raw) }, df, bendSamples + bent);
+                bent += (int) hn::CountTrue (df, bends);
+               #else
+                hn::Store (curve (y), df, work + e);
+               #endif
             };
             // In a quiet chunk every level is below the detector's, so below every knee and
             // ceiling: the curve and the ceiling leave the samples as they are, and the largest
@@ -502,9 +613,24 @@ namespace q85p::simd::HWY_NAMESPACE
             {
                 const auto everyElement = hn::Eq (zeroF, zeroF);
                 for (int e = 0; e < whole; e += width)
-                    curve (e, everyElement);
+                    statistics (e, everyElement);
                 if (whole < padded)
-                    curve (whole, hn::FirstN (df, (size_t) (elements - whole)));
+                    statistics (whole, hn::FirstN (df, (size_t) (elements - whole)));
+               #if HWY_TARGET == HWY_AVX3
+                const int bentPadded = (bent + width - 1) / width * width;
+                std::fill (bendSamples + bent, bendSamples + bentPadded, 0.0);   // 0 stays 0
+                for (int k = 0; k < bentPadded; k += width)
+                    hn::Store (curve (hn::Load (df, bendSamples + k)), df, bendSamples + k);
+                for (int e = 0, k = 0; e < padded; e += width)
+                {
+                    const auto bends = bendMasks[e / width];
+                    if (bends == 0)
+                        continue;
+                    const auto y = hn::Load (df, work + e);
+                    hn::Store (decltype (y) { _mm512_mask_expand_pd (y.raw, bends, hn::LoadU (df, bendSamples + k).raw) }, df, work + e);
+                    k += __builtin_popcount (bends);
+                }
+               #endif
             }
 
             // VINTAGE's peaking filter after the curve, then the ceiling.

@@ -126,32 +126,36 @@ TEST (StabilizingClipper, SimdPathMatchesTheLiteralFormulas)
     });
 }
 
+// Every sample's result is its own: it does not depend on where blocks begin, nor (with one or
+// two channels, whose samples share vectors) on which samples share a vector with it.
 TEST (StabilizingClipper, SplittingIntoSubBlocksGivesIdenticalOutput)
 {
     q85test::forEverySimdTarget ([]
     {
-        for (int flavour = 0; flavour < 3; ++flavour)
-        {
-            auto whole = makeClipper (5, 18.0f, flavour);
-            auto split = makeClipper (5, 18.0f, flavour);
-            auto a = programme (5, 8 * 64 * 40, 5u);
-            auto b = a;
-            for (int pos = 0; pos < a.getNumSamples(); pos += 8 * 64)
+        for (int channels : { 1, 2, 5 })
+            for (int flavour = 0; flavour < 3; ++flavour)
             {
-                juce::AudioBuffer<double> view (a.getArrayOfWritePointers(), 5, pos, 8 * 64);
-                whole.process (view, -1, 8 * 64, nullptr);
-                int offset = pos;
-                for (int part : { 17, 30, 17 })
+                SCOPED_TRACE (testing::Message() << "flavour " << flavour << " channels " << channels);
+                auto whole = makeClipper (channels, 18.0f, flavour);
+                auto split = makeClipper (channels, 18.0f, flavour);
+                auto a = programme (channels, 8 * 64 * 40, 5u);
+                auto b = a;
+                for (int pos = 0; pos < a.getNumSamples(); pos += 8 * 64)
                 {
-                    juce::AudioBuffer<double> piece (b.getArrayOfWritePointers(), 5, offset, 8 * part);
-                    split.process (piece, -1, 8 * part, nullptr);
-                    offset += 8 * part;
+                    juce::AudioBuffer<double> view (a.getArrayOfWritePointers(), channels, pos, 8 * 64);
+                    whole.process (view, -1, 8 * 64, nullptr);
+                    int offset = pos;
+                    for (int part : { 101, 250, 161 })
+                    {
+                        juce::AudioBuffer<double> piece (b.getArrayOfWritePointers(), channels, offset, part);
+                        split.process (piece, -1, part, nullptr);
+                        offset += part;
+                    }
                 }
+                for (int ch = 0; ch < channels; ++ch)
+                    for (int k = 0; k < a.getNumSamples(); ++k)
+                        ASSERT_EQ (a.getSample (ch, k), b.getSample (ch, k)) << ch << " " << k;
             }
-            for (int ch = 0; ch < 5; ++ch)
-                for (int k = 0; k < a.getNumSamples(); ++k)
-                    ASSERT_EQ (a.getSample (ch, k), b.getSample (ch, k)) << flavour << " " << ch << " " << k;
-        }
     });
 }
 
