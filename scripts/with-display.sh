@@ -3,6 +3,12 @@
 # Q85_SCREEN sets the screen (1600x1200x24 unless given).
 # Returns once twm manages the screen; fails when twm does not come up (it needs xfonts-75dpi).
 
+# How many windows the root window has (0 when the display does not answer).
+_q85_root_children()
+{
+    xwininfo -root -children 2>/dev/null | sed -n 's/^ *\([0-9][0-9]*\) child.*/\1/p' | grep . || echo 0
+}
+
 start_display()
 {
     if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
@@ -37,7 +43,7 @@ start_display()
     command -v twm >/dev/null || return 0
     # twm counts as up once the root window has children beyond the settings manager's own.
     local before
-    before="$(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\([0-9][0-9]*\) child.*/\1/p')"
+    before="$(_q85_root_children)"
 
     # The stock settings, but new windows placed by twm itself: otherwise a window without a
     # position waits for a click to place it, with the whole server grabbed, and every other
@@ -50,9 +56,7 @@ start_display()
         if ! kill -0 "$Q85_TWM_PID" 2>/dev/null; then
             break
         fi
-        local now
-        now="$(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\([0-9][0-9]*\) child.*/\1/p')"
-        if [ "${now:-0}" -gt "${before:-0}" ]; then
+        if [ "$(_q85_root_children)" -gt "$before" ]; then
             return 0
         fi
         sleep 0.1

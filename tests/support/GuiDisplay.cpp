@@ -9,74 +9,53 @@
 
 namespace q85test
 {
-    bool hasDisplay()
-    {
-        // Asked of Xlib itself (loaded as JUCE loads it), so that a stale DISPLAY counts as none.
-        static const bool available = [] {
-            const char* name = std::getenv ("DISPLAY");
-            if (name == nullptr || *name == 0)
-                return false;
-            void* xlib = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-            if (xlib == nullptr)
-                return false;
-            using OpenDisplay = void* (*) (const char*);
-            using CloseDisplay = int (*) (void*);
-            auto open = reinterpret_cast<OpenDisplay> (::dlsym (xlib, "XOpenDisplay"));
-            auto close = reinterpret_cast<CloseDisplay> (::dlsym (xlib, "XCloseDisplay"));
-            bool opened = false;
-            if (open != nullptr && close != nullptr)
-                if (void* display = open (name))
-                {
-                    opened = true;
-                    close (display);
-                }
-            ::dlclose (xlib);
-            return opened;
-        }();
-        return available;
-    }
-
     namespace
     {
+        /** The few Xlib calls the tests make themselves, loaded as JUCE loads Xlib (no link-time
+            dependency); all null when the library is missing. */
+        struct Xlib
+        {
+            Display* (*open) (const char*) = nullptr;
+            int (*close) (Display*) = nullptr;
+            Atom (*intern) (Display*, const char*, Bool) = nullptr;
+            Status (*send) (Display*, Window, Bool, long, XEvent*) = nullptr;
+            int (*flush) (Display*) = nullptr;
+
+            static const Xlib& get()
+            {
+                static const Xlib loaded = []
+                {
+                    Xlib x;
+                    void* library = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+                    if (library == nullptr)
+                        return x;
+                    x.open = reinterpret_cast<decltype (x.open)> (::dlsym (library, "XOpenDisplay"));
+                    x.close = reinterpret_cast<decltype (x.close)> (::dlsym (library, "XCloseDisplay"));
+                    x.intern = reinterpret_cast<decltype (x.intern)> (::dlsym (library, "XInternAtom"));
+                    x.send = reinterpret_cast<decltype (x.send)> (::dlsym (library, "XSendEvent"));
+                    x.flush = reinterpret_cast<decltype (x.flush)> (::dlsym (library, "XFlush"));
+                    if (x.open == nullptr || x.close == nullptr || x.intern == nullptr || x.send == nullptr || x.flush == nullptr)
+                        return Xlib {};
+                    return x;
+                }();
+                return loaded;
+            }
+        };
+
         // JUCE reads its X connection only when the socket is readable; events that an Xlib call
         // pulled in on the way (a reply it waited for) sit in Xlib's queue until more bytes come.
         // Under load a window's MapNotify can wait there for good, so every 50 ms a second
         // connection sends each window an event of no meaning, which wakes the reading.
         void nudgeOpenWindows()
         {
-            struct Xlib
-            {
-                using OpenDisplay = Display* (*) (const char*);
-                using InternAtom = Atom (*) (Display*, const char*, Bool);
-                using SendEvent = Status (*) (Display*, Window, Bool, long, XEvent*);
-                using Flush = int (*) (Display*);
-
-                Display* display = nullptr;
-                Atom wake = None;
-                SendEvent send = nullptr;
-                Flush flush = nullptr;
-
-                Xlib()
-                {
-                    void* library = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-                    if (library == nullptr)
-                        return;
-                    auto open = reinterpret_cast<OpenDisplay> (::dlsym (library, "XOpenDisplay"));
-                    auto intern = reinterpret_cast<InternAtom> (::dlsym (library, "XInternAtom"));
-                    send = reinterpret_cast<SendEvent> (::dlsym (library, "XSendEvent"));
-                    flush = reinterpret_cast<Flush> (::dlsym (library, "XFlush"));
-                    if (open == nullptr || intern == nullptr || send == nullptr || flush == nullptr)
-                        return;
-                    display = open (std::getenv ("DISPLAY"));
-                    if (display != nullptr)
-                        wake = intern (display, "_Q85_TEST_WAKE", False);
-                }
-            };
-            static Xlib xlib;   // kept open for the process: the display outlives every window
+            const auto& xlib = Xlib::get();
+            // Kept open for the process: the display outlives every window.
+            static Display* const display = xlib.open != nullptr ? xlib.open (std::getenv ("DISPLAY")) : nullptr;
+            static const Atom wake = display != nullptr ? xlib.intern (display, "_Q85_TEST_WAKE", False) : None;
             static juce::uint32 last = 0;
 
             const auto now = juce::Time::getMillisecondCounter();
-            if (xlib.display == nullptr || now - last < 50)
+            if (display == nullptr || now - last < 50)
                 return;
             last = now;
             for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
@@ -84,13 +63,30 @@ namespace q85test
                 XEvent event {};
                 event.xclient.type = ClientMessage;
                 event.xclient.window = (Window) (std::uintptr_t) juce::ComponentPeer::getPeer (i)->getNativeHandle();
-                event.xclient.message_type = xlib.wake;
+                event.xclient.message_type = wake;
                 event.xclient.format = 32;
                 // An empty mask sends the event to the client that made the window: JUCE.
-                xlib.send (xlib.display, event.xclient.window, False, 0, &event);
+                xlib.send (display, event.xclient.window, False, 0, &event);
             }
-            xlib.flush (xlib.display);
+            xlib.flush (display);
         }
+    }
+
+    bool hasDisplay()
+    {
+        // Asked of Xlib itself, so that a stale DISPLAY counts as none.
+        static const bool available = [] {
+            const char* name = std::getenv ("DISPLAY");
+            const auto& xlib = Xlib::get();
+            if (name == nullptr || *name == 0 || xlib.open == nullptr)
+                return false;
+            Display* display = xlib.open (name);
+            if (display == nullptr)
+                return false;
+            xlib.close (display);
+            return true;
+        }();
+        return available;
     }
 
     bool runsUnderCi()
