@@ -3,6 +3,15 @@
 # Q85_SCREEN sets the screen (1600x1200x24 unless given).
 # Returns once twm manages the screen; fails when twm does not come up (it needs xfonts-75dpi).
 
+# stop_display: ends what start_display started (nothing when it found a display) and removes
+# its files. A script that sets an EXIT trap of its own calls it from there.
+stop_display()
+{
+    kill ${Q85_TWM_PID:-} ${Q85_XSETTINGS_PID:-} ${Q85_XVFB_PID:-} 2>/dev/null || true
+    rm -f "${Q85_TWMRC:-}" "${Q85_XSETTINGS_CONF:-}" "${Q85_XSETTINGS_LOG:-}"
+    unset Q85_TWM_PID Q85_XSETTINGS_PID Q85_XVFB_PID Q85_TWMRC Q85_XSETTINGS_CONF Q85_XSETTINGS_LOG
+}
+
 # How many windows the root window has (0 when the display does not answer).
 _q85_root_children()
 {
@@ -24,8 +33,7 @@ start_display()
         [ -e "/tmp/.X11-unix/X${number}" ] && break
         sleep 0.1
     done
-    trap 'kill ${Q85_TWM_PID:-} ${Q85_XSETTINGS_PID:-} ${Q85_XVFB_PID:-} 2>/dev/null || true
-          rm -f "${Q85_TWMRC:-}" "${Q85_XSETTINGS_CONF:-}" "${Q85_XSETTINGS_LOG:-}"' EXIT
+    trap stop_display EXIT
 
     # A settings manager answers JUCE's questions for the theme and the scale from the display;
     # without one it forks gsettings and dconf, which can hang in a sanitizer's allocator.

@@ -18,7 +18,7 @@ done
 
 log="$(mktemp)"
 # In place of start_display's own trap, which stops the display it started.
-trap 'rm -f "$log" "${Q85_TWMRC:-}"; kill ${Q85_TWM_PID:-} ${Q85_XVFB_PID:-} 2>/dev/null || true' EXIT
+trap 'rm -f "$log"; stop_display' EXIT
 # Verbose, so that the log shows what each host did, a restarted Ardour export among it.
 ctest --test-dir "$build" -L daw --no-tests=error --verbose --parallel 3 --timeout 300 | tee "$log"
 if grep -q "Not Run\|Skipped" "$log"; then

@@ -18,8 +18,8 @@ for _ in 1 2 3 4 5; do
         "$@"
         exit $?
     fi
-    kill ${Q85_TWM_PID:-} ${Q85_XVFB_PID:-} 2>/dev/null || true
-    unset DISPLAY Q85_TWM_PID Q85_XVFB_PID
+    stop_display
+    unset DISPLAY
     sleep 0.2
 done
 echo "on_own_screen.sh: no display with a ${wanted} screen could be started" >&2
