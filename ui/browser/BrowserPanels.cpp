@@ -189,6 +189,13 @@ void SavePanel::resized()
         noteArea = {};
 }
 
+void SavePanel::showDescriptionAndTags (bool shouldShow)
+{
+    for (auto* part : std::initializer_list<juce::Component*> { &descriptionEditor, &tagsEditor, &descriptionCaption,
+                                                                &tagsCaption, &descriptionCounter, &tagsCounter })
+        part->setVisible (shouldShow);
+}
+
 void SavePanel::paint (juce::Graphics& g)
 {
     q85p::activatePaletteFor (this);

@@ -61,6 +61,9 @@ public:
     void updateDescriptionCounter();
     void updateTagsCounter();
 
+    /** Shows or hides the description and tags fields with their captions and counters. */
+    void showDescriptionAndTags (bool shouldShow);
+
     void paint (juce::Graphics&) override;
     void resized() override;
 

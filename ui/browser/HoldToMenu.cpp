@@ -27,7 +27,6 @@ void HoldToMenu::mouseDown (const juce::MouseEvent& e)
     armed = false;
     if (! e.mods.isLeftButtonDown() || e.mods.isRightButtonDown() || isOnScrollBar (e.eventComponent))
         return;
-    press.reset();
     press.emplace (e);
     armed = true;
     startTimer (holdMs);

@@ -71,7 +71,7 @@ void VTBankBar::setModified (bool isModified)
 void VTBankBar::timerCallback()
 {
     // The paths are copied under the processor lock; the disk is asked after it is released.
-    const auto loaded = processor.getLoadedPresetInfo().path;
+    const auto loaded = processor.getLoadedPresetPath();
     const auto orphaned = processor.getOrphanedPresetPath();
 
     bool gone = false;

@@ -93,11 +93,8 @@ void VTBankBrowser::noteOwnBankWrite()
 
 void VTBankBrowser::reselectPath (const juce::String& path)
 {
-    if (path.isEmpty())
-        return;
-    for (int row = 0; row < rowPaths.size(); ++row)
-        if (platform::pathsAreEqual (rowPaths[row], path))
-            files.selectRow (row);
+    if (const auto row = q85p::lastIndexOfPath (rowPaths, path); row >= 0)
+        files.selectRow (row);
 }
 
 //==============================================================================

@@ -20,6 +20,7 @@
 #include "ui/browser/BrowserMessages.h"
 #include "ui/browser/BrowserTexts.h"
 #include "ui/browser/VTBankBar.h"
+#include "ui/editor/PluginEditor.h"
 
 namespace
 {
@@ -44,15 +45,6 @@ namespace
     bool isSameOrInside (const juce::File& item, const juce::File& folder)
     {
         return item == folder || item.isAChildOf (folder);
-    }
-
-
-    void showPanelParts (SavePanel& panel, bool withDescriptionAndTags)
-    {
-        for (auto* part : std::initializer_list<juce::Component*> { &panel.descriptionEditor, &panel.tagsEditor,
-                                                                    &panel.descriptionCaption, &panel.tagsCaption,
-                                                                    &panel.descriptionCounter, &panel.tagsCounter })
-            part->setVisible (withDescriptionAndTags);
     }
 }
 
@@ -118,16 +110,10 @@ void VTBankBrowser::notifyFilesDeleted (const juce::File& path, const juce::Stri
     if (! processor.session.followDeletion (path))
         return;
 
-    // Every bank bar of the window shows the name as deleted at once, not at its next check.
-    auto* top = getTopLevelComponent();
-    std::function<void (juce::Component&)> visit = [&visit] (juce::Component& component)
-    {
-        if (auto* bar = dynamic_cast<VTBankBar*> (&component))
+    // The editor's bank bar shows the name as deleted at once, not at its next check.
+    if (auto* editor = findEditor())
+        if (auto* bar = editor->getBankBar())
             bar->timerCallback();
-        for (auto* child : component.getChildren())
-            visit (*child);
-    };
-    visit (top != nullptr ? *top : *this);
 }
 
 void VTBankBrowser::confirmDeleteFolder (const juce::File& folder)
@@ -205,7 +191,6 @@ void VTBankBrowser::renameSelected()
     if (isDefaultPresetFile (file))
     {
         postMessage (text::defaultNotRenamed);
-        resetSavePanel();
         return;
     }
 
@@ -218,7 +203,6 @@ void VTBankBrowser::renameSelected()
     }
 
     panelForRename = true;
-    savePanel.setMessage ({});
     savePanel.nameEditor.setText (stemOf (file), false);
     savePanel.descriptionEditor.setText (q85p::applyModeNote (snapshot.note), false);
     savePanel.tagsEditor.setText (q85p::joinTags (q85p::splitTags (snapshot.tags.joinIntoString (","))), false);
@@ -325,7 +309,7 @@ void VTBankBrowser::newFolder()
     newFolderParent = juce::File (folderPaths[currentFolder]);
     const auto where = currentFolder == 0 ? juce::String (text::bankTop) : quote (folderLabel (currentFolder));
     savePanel.setMessage (text::newFolderGoesInside (where));
-    showPanelParts (savePanel, false);
+    savePanel.showDescriptionAndTags (false);
     savePanel.nameCaption.setText (text::folderNameCaption, juce::dontSendNotification);
     savePanel.nameEditor.clear();
     savePanel.okButton.onClick = [this] { commitFolderPanel(); };

@@ -11,6 +11,7 @@
 #include "shared/PresetKeys.h"
 #include "ui/browser/BrowserMessages.h"
 #include "ui/browser/BrowserTexts.h"
+#include "ui/browser/PathLists.h"
 #include "ui/theme/Palette.h"
 
 namespace
@@ -52,10 +53,7 @@ void VTBankBrowser::resetSavePanel()
     setNameLocked (savePanel, false);
     savePanel.nameCaption.setText (text::nameCaption, juce::dontSendNotification);
 
-    for (auto* part : std::initializer_list<juce::Component*> { &savePanel.descriptionEditor, &savePanel.tagsEditor,
-                                                                &savePanel.descriptionCaption, &savePanel.tagsCaption,
-                                                                &savePanel.descriptionCounter, &savePanel.tagsCounter })
-        part->setVisible (true);
+    savePanel.showDescriptionAndTags (true);
     savePanel.tagsEditor.clear();
     savePanel.updateTagsCounter();
 
@@ -198,9 +196,8 @@ void VTBankBrowser::saveStartupDefault()
     showFolder (0);
     clearSearch();
     cats.selectRow (2);
-    for (int row = 0; row < rowPaths.size(); ++row)
-        if (platform::pathsAreEqual (rowPaths[row], outcome.target.getFullPathName()))
-            files.selectRow (row, false, false);
+    if (const auto row = q85p::lastIndexOfPath (rowPaths, outcome.target.getFullPathName()); row >= 0)
+        files.selectRow (row, false, false);
     postMessage (text::startupDefaultWritten);
 }
 
@@ -228,7 +225,6 @@ void VTBankBrowser::editDescriptionAndTags()
     savePanel.nameCaption.setText (text::nameCaptionDescription, juce::dontSendNotification);
     savePanel.descriptionEditor.setText (q85p::applyModeNote (snapshot.note), false);
     savePanel.tagsEditor.setText (tagsFieldText (snapshot.tags), false);
-    savePanel.setMessage ({});
     savePanel.updateDescriptionCounter();
     savePanel.updateTagsCounter();
     savePanel.okButton.onClick = [this, preset] { writeDescriptionAndTags (preset); };
@@ -275,8 +271,6 @@ void VTBankBrowser::showWarningPanel (const juce::String& message, std::function
 {
     rememberFocusBeforePanel();
     savePanel.setVisible (false);
-    warningPanel.resized();
-    warningPanel.repaint();
 
     warningPanel.onConfirm = [this, action = std::move (action)]
     {

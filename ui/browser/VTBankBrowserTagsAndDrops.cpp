@@ -221,13 +221,10 @@ void VTBankBrowser::buildTagMenuItems (const juce::File& preset, InlineMenu::Pag
         return 0;
     };
 
-    int ownTags = 0;
     for (const auto& tag : snapshot.tags)
         if (tags.size() < text::maximumTagRows)
-        {
             tags.add (tag);
-            ++ownTags;
-        }
+    const int ownTags = tags.size();
     for (const auto& tag : bankTags)
         if (tags.size() < text::maximumTagRows && ! tags.contains (tag))
             tags.add (tag);
