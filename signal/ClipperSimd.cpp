@@ -83,7 +83,7 @@ namespace q85p::simd::HWY_NAMESPACE
         {
             constexpr double kneeUp = vintageKneeUp, kneeDown = vintageKneeDown;
             const auto positive = hn::Ge (y, hn::Zero (d));
-            const auto knee = hn::IfThenElse (positive, hn::Set (d, kneeUp), hn::Set (d, kneeDown));
+            const auto knee = kneeOf<Flavor> (d, y);
             const auto above = hn::Gt (a, knee);
             if (! hn::AllFalse (d, above))
             {
@@ -97,7 +97,7 @@ namespace q85p::simd::HWY_NAMESPACE
         else
         {
             constexpr double kneeValue = Flavor == modern ? modernKnee : sharpKnee;
-            const auto knee = hn::Set (d, kneeValue);
+            const auto knee = kneeOf<Flavor> (d, y);
             const auto above = hn::Gt (a, knee);
             if (! hn::AllFalse (d, above))
             {
@@ -434,6 +434,7 @@ namespace q85p::simd::HWY_NAMESPACE
                     on = hn::Ge (level, hn::IfThenElse (on, offLevel, onLevel));
                     const auto wasFading = hn::Gt (fade, zero);
                     fade = hn::IfThenElse (on, hn::Min (one, hn::Add (fade, fadeStep)), hn::Max (zero, hn::Sub (fade, fadeStep)));
+                    hn::Store (fade, d, fades + j * Lanes);   // the rings' writer may read this row below
                     const auto active = hn::Gt (fade, zero);
                     const auto cleared = hn::AndNot (active, wasFading);
                     if (! hn::AllFalse (d, cleared))
@@ -466,7 +467,6 @@ namespace q85p::simd::HWY_NAMESPACE
                         // windows took every level up to this one.
                         if (update)
                         {
-                            hn::Store (fade, d, fades + j * Lanes);
                             hn::Store (hn::IfThenElseZero (everyRowActive, one), d, allActive);
                             writeRings<Lanes> (S, current, fades, allActive, written, j + 1);
                             written = j + 1;
@@ -517,7 +517,6 @@ namespace q85p::simd::HWY_NAMESPACE
                         }
                     }
 
-                    hn::Store (fade, d, fades + j * Lanes);
                     hn::Store (overTerm, d, overTerms + j * Lanes);
                     hn::Store (positionGain, d, positionGains + j * Lanes);
                 }

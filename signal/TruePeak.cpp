@@ -149,12 +149,6 @@ namespace q85p
         #pragma GCC diagnostic push
         #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
        #endif
-        __attribute__ ((target ("avx512f")))
-        inline __m512d magnitude512 (__m512d q) noexcept
-        {
-            return _mm512_castsi512_pd (_mm512_and_epi64 (_mm512_castpd_si512 (q), _mm512_set1_epi64 (0x7fffffffffffffff)));
-        }
-
         /** The largest peakAt over 8 x Vectors consecutive outputs from x, eight to a vector,
             each output computed as by peakOverWide. The vectors of a pass share each
             coefficient's broadcast: with one vector per pass the broadcasts outnumber the
@@ -194,10 +188,10 @@ namespace q85p
             for (int g = 0; g < Vectors; ++g)
             {
                 const auto* q = sums[g];
-                const __m512d p1 = _mm512_add_pd (magnitude512 (q[0]), magnitude512 (q[4]));
-                const __m512d p2 = _mm512_add_pd (magnitude512 (q[1]), magnitude512 (q[5]));
-                const __m512d p3 = _mm512_add_pd (magnitude512 (q[2]), magnitude512 (q[6]));
-                const __m512d p4 = _mm512_max_pd (magnitude512 (q[3]), magnitude512 (_mm512_loadu_pd (x + 8 * g)));
+                const __m512d p1 = _mm512_add_pd (_mm512_abs_pd (q[0]), _mm512_abs_pd (q[4]));
+                const __m512d p2 = _mm512_add_pd (_mm512_abs_pd (q[1]), _mm512_abs_pd (q[5]));
+                const __m512d p3 = _mm512_add_pd (_mm512_abs_pd (q[2]), _mm512_abs_pd (q[6]));
+                const __m512d p4 = _mm512_max_pd (_mm512_abs_pd (q[3]), _mm512_abs_pd (_mm512_loadu_pd (x + 8 * g)));
                 best = _mm512_max_pd (best, _mm512_max_pd (_mm512_max_pd (p1, p2), _mm512_max_pd (p3, p4)));
             }
             return best;
@@ -227,7 +221,7 @@ namespace q85p
         double peakOver (const double* x, int count, const TruePeakTable& table) noexcept
         {
            #if Q85_TRUE_PEAK_WIDE_KERNEL
-            if (table.widestKernel && table.wideKernel)
+            if (table.widestKernel)
                 return peakOverWidest (x, count, table);
             if (table.wideKernel)
                 return peakOverWide (x, count, table);
