@@ -73,10 +73,7 @@ namespace
             audio) until the predicate holds or the time is up; true when it held. */
         bool waitFor (int milliseconds, const std::function<bool()>& done)
         {
-            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-            q85test::pumpMessagesUntil ([&] { return done() || juce::Time::getMillisecondCounter() >= end; },
-                                        [this] { processSilence (instance, 1, blockSize); });
-            return done();
+            return q85test::pumpMessagesWithin (milliseconds, done, [this] { processSilence (instance, 1, blockSize); });
         }
 
         /** The plug-in's size once it has changed from `before` (given a second for that) and

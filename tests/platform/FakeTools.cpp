@@ -108,9 +108,7 @@ juce::StringArray readNulSeparated (const juce::File& file)
 
 bool pumpUntil (const std::function<bool()>& done, juce::uint32 timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + timeoutMs;
-    q85test::pumpMessagesUntil ([&] { return done() || juce::Time::getMillisecondCounter() >= end; });
-    return done();
+    return q85test::pumpMessagesWithin ((int) timeoutMs, done);
 }
 
 bool pumpUntilReaped()

@@ -13,8 +13,8 @@ namespace juce
 
 namespace q85test
 {
-    /** Set while a test window is open (GuiDisplay.cpp): makes JUCE read window events that
-        Xlib has already queued, which it otherwise leaves until the next byte arrives. */
+    /** Set once a test window has been open (GuiDisplay.cpp): makes JUCE read window events
+        that Xlib has already queued, which it otherwise leaves until the next byte arrives. */
     inline void (*nudgeWindowEvents)() = nullptr;
 
     /** Message thread: dispatches pending messages until `done` returns true, calling `between`
@@ -36,10 +36,11 @@ namespace q85test
 
     /** Message thread: as pumpMessagesUntil, giving up after about this many milliseconds of
         real time (a window server answering, say); true when `done` came true. */
-    inline bool pumpMessagesWithin (int milliseconds, const std::function<bool()>& done)
+    inline bool pumpMessagesWithin (int milliseconds, const std::function<bool()>& done,
+                                    const std::function<void()>& between = {})
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        pumpMessagesUntil ([&] { return done() || juce::Time::getMillisecondCounter() >= end; });
+        pumpMessagesUntil ([&] { return done() || juce::Time::getMillisecondCounter() >= end; }, between);
         return done();
     }
 
