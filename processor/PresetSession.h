@@ -136,6 +136,11 @@ public:
         loaded preset. */
     SaveOutcome saveStartupDefault();
 
+    /** Stores the editor's width in the Default (q85p::storeDefaultWindowWidth); when it was
+        written, the loaded record and the A/B slots that refer to the Default take its new
+        time. False when it could not be stored. */
+    bool storeDefaultWidth (int width);
+
     /** Rewrites a preset's description and tags. When it is the loaded preset and its
         recorded time was still current, the record takes the new time; slots that refer to
         the file take it as well. */
@@ -285,14 +290,18 @@ public:
     bool hostStateDirty = false;                      // message thread: the editor changed a session value
     bool browserInFavorites = false;                  // message thread: the browser's last view
 
-    /** After this instance rewrote a preset file that existed (oldTime: its write time just
-        before): the A/B slots that refer to it take its new time. */
-    void followOwnRewrite (const juce::File& file, juce::int64 oldTime);
-
     /** A slot switch: the record becomes the slot's, under the lock; the orphan pair stays. */
     void restoreLoadedRecord (const LoadedPresetInfo& record);
 
 private:
+    /** After this instance rewrote a preset file that existed (oldTime: its write time just
+        before): the A/B slots that refer to it take its new time. */
+    void followOwnRewrite (const juce::File& file, juce::int64 oldTime);
+
+    /** After this instance rewrote the Default: a loaded record of it takes the new time
+        (keeping its name), and so do the A/B slots. */
+    void followOwnDefaultRewrite (const juce::File& defaultFile, juce::int64 oldTime);
+
     juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& state;
     std::function<void()> requestRampSnap;

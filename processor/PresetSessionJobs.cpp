@@ -119,12 +119,27 @@ PresetSession::SaveOutcome PresetSession::saveStartupDefault()
         return outcome;
     }
 
-    const auto loaded = getLoadedPresetInfo();
-    if (platform::pathsAreEqual (loaded.path, outcome.target.getFullPathName()))
-        setLoadedPreset (outcome.target, loaded.name);   // the recorded time follows the new file
-    followOwnRewrite (outcome.target, oldTime);
+    followOwnDefaultRewrite (outcome.target, oldTime);
     outcome.written = true;
     return outcome;
+}
+
+bool PresetSession::storeDefaultWidth (int width)
+{
+    const auto defaultFile = q85p::getDefaultPresetFile();
+    const auto oldTime = platform::getLastWriteTimeMs (defaultFile);
+    if (! q85p::storeDefaultWindowWidth (width))
+        return false;
+    followOwnDefaultRewrite (defaultFile, oldTime);
+    return true;
+}
+
+void PresetSession::followOwnDefaultRewrite (const juce::File& defaultFile, juce::int64 oldTime)
+{
+    const auto loaded = getLoadedPresetInfo();
+    if (platform::pathsAreEqual (loaded.path, defaultFile.getFullPathName()))
+        setLoadedPreset (defaultFile, loaded.name);   // the recorded time follows the new file
+    followOwnRewrite (defaultFile, oldTime);
 }
 
 PresetSession::SaveOutcome PresetSession::rewriteNoteAndTags (const juce::File& file, const juce::String& note,

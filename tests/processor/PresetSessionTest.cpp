@@ -170,6 +170,24 @@ TEST_F (Session, TheStartupDefaultKeepsItsDescriptionAndTagsAndTheRecordFollowsI
     EXPECT_EQ (p.getLoadedPresetTime(), platform::getLastWriteTimeMs (defaultFile));
 }
 
+TEST_F (Session, StoringTheDefaultWidthMovesTheRecordAndTheSlotsToTheDefaultsNewTime)
+{
+    const auto defaultFile = q85p::getDefaultPresetFile();
+    setWriteTimeMs (defaultFile, 1'600'000'000'000);
+    ASSERT_TRUE (session.loadPreset (defaultFile, q85p::defaultPresetName).loaded);
+    p.abSlots.seedBoth (q85p::defaultPresetName);
+    ASSERT_EQ (p.abSlots.preset[1].mtime, 1'600'000'000'000);
+
+    ASSERT_TRUE (session.storeDefaultWidth (1040));
+    EXPECT_EQ (q85p::readDefaultWindowWidth(), 1040);
+    const auto written = platform::getLastWriteTimeMs (defaultFile);
+    EXPECT_NE (written, 1'600'000'000'000);
+    EXPECT_EQ (p.getLoadedPresetTime(), written);
+    EXPECT_EQ (p.getLoadedPresetName(), q85p::defaultPresetName);
+    EXPECT_EQ (p.abSlots.preset[0].mtime, written);
+    EXPECT_EQ (p.abSlots.preset[1].mtime, written) << "else SAVE after switching to B refuses the instance's own write";
+}
+
 TEST_F (Session, RewritingTheDescriptionMovesACurrentRecordTimeAndTheSlotsTimes)
 {
     const auto file = writePreset ("Pad.Q85Preset", 5.0f, 1'600'000'000'000);

@@ -176,23 +176,9 @@ void PluginEditor::checkWindowSize()
 bool PluginEditor::saveDefaultSize()
 {
     storeWindowWidth();
-    const bool stored = q85p::storeDefaultWindowWidth (getWidth());
-    if (stored)
-    {
-        juce::String loadedPath, loadedName;
-        {
-            const juce::ScopedLock lock (processor.processorLock);
-            loadedPath = processor.loadedPath;
-            loadedName = processor.loadedName;
-        }
-        // The Default's file changed under the loaded record: take its new time.
-        const auto defaultFile = q85p::getDefaultPresetFile();
-        if (loadedPath.isNotEmpty() && juce::File (loadedPath) == defaultFile)
-            processor.setLoadedPreset (defaultFile, loadedName);
-
-        if (bankBrowser != nullptr && bankBrowser->isVisible() && ! bankBrowser->isPanelShowing())
-            bankBrowser->rescanBank();
-    }
+    const bool stored = processor.session.storeDefaultWidth (getWidth());
+    if (stored && bankBrowser != nullptr && bankBrowser->isVisible() && ! bankBrowser->isPanelShowing())
+        bankBrowser->rescanBank();
 
     processor.hostStateDirty = true;
     return stored;
