@@ -192,6 +192,10 @@ public:
     InlineMenu& getInlineMenu() noexcept              { return inlineMenu; }
 
 private:
+    /** Turns a process-wide on/off switch over (any value but 0 counts as on); true when it is
+        on now. */
+    static bool flipSwitch (std::atomic<int>& on);
+
     /** Hover help of the bank bar and its children. */
     class BarHoverHelp : public juce::MouseListener
     {

@@ -79,13 +79,18 @@ void PluginEditor::showMessage (const juce::String& text, int milliseconds)
         messageDeadline = 1;   // 0 means no message
 }
 
-void PluginEditor::toggleHelpLines()
+bool PluginEditor::flipSwitch (std::atomic<int>& on)
 {
-    int previous = PluginProcessor::tooltipsEnabled.load();
-    while (! PluginProcessor::tooltipsEnabled.compare_exchange_weak (previous, previous != 0 ? 0 : 1))
+    int previous = on.load();
+    while (! on.compare_exchange_weak (previous, previous != 0 ? 0 : 1))
     {
     }
-    const bool on = previous == 0;
+    return previous == 0;
+}
+
+void PluginEditor::toggleHelpLines()
+{
+    const bool on = flipSwitch (PluginProcessor::tooltipsEnabled);
 
     // A failed save is not reported: the switch changes for this process regardless.
     q85p::storeTooltipSwitch (on);

@@ -86,12 +86,8 @@ void PluginEditor::openPresetFolder()
 
 void PluginEditor::toggleMouseWheel()
 {
-    int previous = PluginProcessor::mouseWheelEnabled.load();
-    while (! PluginProcessor::mouseWheelEnabled.compare_exchange_weak (previous, previous != 0 ? 0 : 1))
-    {
-    }
     // A failed save is not reported: the switch changes for this process regardless.
-    q85p::storeMouseWheelSwitch (previous == 0);
+    q85p::storeMouseWheelSwitch (flipSwitch (PluginProcessor::mouseWheelEnabled));
 }
 
 void PluginEditor::openWithSystem (const juce::String& fileOrUrl, const juce::String& failureMessage)
