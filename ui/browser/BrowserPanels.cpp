@@ -189,6 +189,12 @@ void SavePanel::resized()
         noteArea = {};
 }
 
+void SavePanel::showNoteAndTags (const juce::String& note, const juce::StringArray& tags)
+{
+    descriptionEditor.setText (q85p::applyModeNote (note), false);
+    tagsEditor.setText (q85p::joinTags (q85p::splitTags (tags.joinIntoString (","))), false);
+}
+
 void SavePanel::showDescriptionAndTags (bool shouldShow)
 {
     for (auto* part : std::initializer_list<juce::Component*> { &descriptionEditor, &tagsEditor, &descriptionCaption,

@@ -204,8 +204,7 @@ void VTBankBrowser::renameSelected()
 
     panelForRename = true;
     savePanel.nameEditor.setText (stemOf (file), false);
-    savePanel.descriptionEditor.setText (q85p::applyModeNote (snapshot.note), false);
-    savePanel.tagsEditor.setText (q85p::joinTags (q85p::splitTags (snapshot.tags.joinIntoString (","))), false);
+    savePanel.showNoteAndTags (snapshot.note, snapshot.tags);
     savePanel.updateDescriptionCounter();
     savePanel.updateTagsCounter();
     const auto stem = stemOf (file);

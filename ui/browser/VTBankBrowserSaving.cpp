@@ -19,12 +19,6 @@ namespace
     namespace text = q85p::browsertext;
 
 
-    /** The tags as the field shows them. */
-    juce::String tagsFieldText (const juce::StringArray& tags)
-    {
-        return q85p::joinTags (q85p::splitTags (tags.joinIntoString (",")));
-    }
-
     bool isExistingFile (const juce::File& file)
     {
         return file.getFullPathName().isNotEmpty() && file.existsAsFile();
@@ -92,8 +86,8 @@ void VTBankBrowser::openSavePanel (bool asNew)
     if (asNew)
     {
         savePanel.nameEditor.clear();
-        savePanel.descriptionEditor.clear();
-        savePanel.tagsEditor.clear();
+        savePanel.descriptionEditor.setText ({}, false);
+        savePanel.tagsEditor.setText ({}, false);
     }
     else
         fillNameFromLoaded();
@@ -114,8 +108,7 @@ void VTBankBrowser::fillNameFromLoaded()
 
     PresetSnapshot snapshot;
     const bool read = q85p::loadPresetFile (loaded, snapshot);
-    savePanel.descriptionEditor.setText (read ? q85p::applyModeNote (snapshot.note) : juce::String(), false);
-    savePanel.tagsEditor.setText (read ? tagsFieldText (snapshot.tags) : juce::String(), false);
+    savePanel.showNoteAndTags (read ? snapshot.note : juce::String(), read ? snapshot.tags : juce::StringArray());
 }
 
 void VTBankBrowser::confirmSavePanel (bool asNew)
@@ -223,8 +216,7 @@ void VTBankBrowser::editDescriptionAndTags()
     setNameLocked (savePanel, true);
     savePanel.nameEditor.setText (preset.getFileNameWithoutExtension(), false);
     savePanel.nameCaption.setText (text::nameCaptionDescription, juce::dontSendNotification);
-    savePanel.descriptionEditor.setText (q85p::applyModeNote (snapshot.note), false);
-    savePanel.tagsEditor.setText (tagsFieldText (snapshot.tags), false);
+    savePanel.showNoteAndTags (snapshot.note, snapshot.tags);
     savePanel.updateDescriptionCounter();
     savePanel.updateTagsCounter();
     savePanel.okButton.onClick = [this, preset] { writeDescriptionAndTags (preset); };
