@@ -263,6 +263,8 @@ public:
 
     void openSavePanel (bool asNew);
     void resetSavePanel();
+    /** Shows the save panel in front, its OK button doing onOk, the keyboard focus in focus. */
+    void presentSavePanel (std::function<void()> onOk, juce::Component& focus);
     void fillNameFromLoaded();
     void confirmSavePanel (bool asNew);
     void writePresetFromPanel (const juce::String& name, const juce::String& description, const juce::String& tagsText, bool asNew);

@@ -208,11 +208,8 @@ void VTBankBrowser::renameSelected()
     savePanel.updateDescriptionCounter();
     savePanel.updateTagsCounter();
     const auto stem = stemOf (file);
-    savePanel.okButton.onClick = [this, snapshot, file, stem, timeMs] { renamePresetFile (snapshot, file, stem, timeMs); };
-
-    savePanel.setVisible (true);
-    savePanel.toFront (true);
-    savePanel.nameEditor.grabKeyboardFocus();
+    presentSavePanel ([this, snapshot, file, stem, timeMs] { renamePresetFile (snapshot, file, stem, timeMs); },
+                      savePanel.nameEditor);
 }
 
 void VTBankBrowser::renamePresetFile (const PresetSnapshot& snapshot, const juce::File& oldFile,
@@ -311,11 +308,7 @@ void VTBankBrowser::newFolder()
     savePanel.showDescriptionAndTags (false);
     savePanel.nameCaption.setText (text::folderNameCaption, juce::dontSendNotification);
     savePanel.nameEditor.clear();
-    savePanel.okButton.onClick = [this] { commitFolderPanel(); };
-
-    savePanel.setVisible (true);
-    savePanel.toFront (true);
-    savePanel.nameEditor.grabKeyboardFocus();
+    presentSavePanel ([this] { commitFolderPanel(); }, savePanel.nameEditor);
 }
 
 void VTBankBrowser::openRenameFolderPanel (const juce::File& folder)

@@ -55,6 +55,14 @@ void VTBankBrowser::resetSavePanel()
     savePanel.okButton.onClick = nullptr;
 }
 
+void VTBankBrowser::presentSavePanel (std::function<void()> onOk, juce::Component& focus)
+{
+    savePanel.okButton.onClick = std::move (onOk);
+    savePanel.setVisible (true);
+    savePanel.toFront (true);
+    focus.grabKeyboardFocus();
+}
+
 void VTBankBrowser::openSavePanel (bool asNew)
 {
     if (asNew && listMode != ListMode::folder)
@@ -94,11 +102,8 @@ void VTBankBrowser::openSavePanel (bool asNew)
 
     savePanel.updateDescriptionCounter();
     savePanel.updateTagsCounter();
-    savePanel.okButton.onClick = [this, asNew] { confirmSavePanel (asNew); };
-
-    savePanel.setVisible (true);
-    savePanel.toFront (true);
-    (asNew ? savePanel.nameEditor : savePanel.descriptionEditor).grabKeyboardFocus();
+    presentSavePanel ([this, asNew] { confirmSavePanel (asNew); },
+                      asNew ? savePanel.nameEditor : savePanel.descriptionEditor);
 }
 
 void VTBankBrowser::fillNameFromLoaded()
@@ -219,11 +224,7 @@ void VTBankBrowser::editDescriptionAndTags()
     savePanel.showNoteAndTags (snapshot.note, snapshot.tags);
     savePanel.updateDescriptionCounter();
     savePanel.updateTagsCounter();
-    savePanel.okButton.onClick = [this, preset] { writeDescriptionAndTags (preset); };
-
-    savePanel.setVisible (true);
-    savePanel.toFront (true);
-    savePanel.descriptionEditor.grabKeyboardFocus();
+    presentSavePanel ([this, preset] { writeDescriptionAndTags (preset); }, savePanel.descriptionEditor);
 }
 
 void VTBankBrowser::writeDescriptionAndTags (const juce::File& preset)
