@@ -168,6 +168,22 @@ namespace q85p::simd::HWY_NAMESPACE
         return sum;
     }
 
+    // A ring is longer than the caches at high rates, and each row's level lands on the line
+    // after the last; asking for that line for writing well ahead keeps the store from waiting
+    // on it when other work fills the caches. The controller's read of the oldest level (the
+    // next slot written) finds it there too.
+    constexpr int ringPrefetchDistance = 128;
+
+    HWY_INLINE void prefetchRingLine (const double* ring, int index, int length) noexcept
+    {
+        if (length <= ringPrefetchDistance)
+            return;
+        int ahead = index + ringPrefetchDistance;
+        if (ahead >= length)
+            ahead -= length;
+        __builtin_prefetch (ring + ahead, 1, 3);
+    }
+
    #if HWY_TARGET == HWY_AVX3
     // Eight lanes whose channels were all active on every row: the rows go into the rings eight
     // at a time, transposed in registers, one store per lane (a lane at its ring's end takes
@@ -214,6 +230,7 @@ namespace q85p::simd::HWY_NAMESPACE
                 if (ring == nullptr)
                     continue;
                 int index = S.windowIndex[i];
+                prefetchRingLine (ring, index, length);
                 if (index + 8 <= length)
                 {
                     _mm512_storeu_pd (ring + index, lane[i]);
@@ -281,6 +298,8 @@ namespace q85p::simd::HWY_NAMESPACE
                     ++written;
                 }
             }
+            for (int k = 0; k < written; k += 8)
+                prefetchRingLine (ring, (S.windowIndex[i] + k) % length, length);
             S.windowIndex[i] = index;
             S.windowCount[i] += written;
         }
