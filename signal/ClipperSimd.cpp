@@ -162,10 +162,11 @@ namespace q85p::simd::HWY_NAMESPACE
             return c;
         }();
         const auto x = hn::Mul (overTerm, hn::Set (d, -ln10 / 20.0));
-        auto sum = hn::Set (d, inverse[13]);
-        for (int i = 12; i >= 0; --i)
-            sum = hn::MulAdd (sum, x, hn::Set (d, inverse[(size_t) i]));
-        return sum;
+        // Estrin's scheme: the same polynomial in a few levels of independent multiply-adds
+        // instead of one chain of thirteen, so that the vectors of a chunk overlap.
+        const auto c = [&] (int i) { return hn::Set (d, inverse[(size_t) i]); };
+        return hn::impl::Estrin (x, c (0), c (1), c (2), c (3), c (4), c (5), c (6), c (7), c (8), c (9), c (10), c (11),
+                                 c (12), c (13));
     }
 
     // A ring is longer than the caches at high rates, and each row's level lands on the line
