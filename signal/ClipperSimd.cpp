@@ -370,7 +370,6 @@ namespace q85p::simd::HWY_NAMESPACE
             const int n = std::min (chunk, count - start);
             const int elements = n * Lanes;
             const int padded = (elements + width - 1) / width * width;
-            const int whole = elements / width * width;   // the vectors without padding
 
             // The chunk as one flat array: the tile itself where its rows are contiguous and
             // fill whole vectors, else a zero-padded copy.
@@ -424,8 +423,9 @@ namespace q85p::simd::HWY_NAMESPACE
                         const auto p = hn::Max (previous, floorLevel);
                         const auto s = hn::Div (hn::Sub (level, p), hn::Add (level, p));
                         const auto s2 = hn::Mul (s, s);
-                        auto series = hn::MulAdd (s2, hn::Set (df, 1.0 / 11.0), hn::Set (df, 1.0 / 9.0));
-                        series = hn::MulAdd (s2, series, hn::Set (df, 1.0 / 7.0));
+                        // Below the cap s stays under 0.012, where the next term, s^10 / 11,
+                        // is below 1e-20 of the sum.
+                        auto series = hn::MulAdd (s2, hn::Set (df, 1.0 / 9.0), hn::Set (df, 1.0 / 7.0));
                         series = hn::MulAdd (s2, series, hn::Set (df, 1.0 / 5.0));
                         series = hn::MulAdd (s2, series, hn::Set (df, 1.0 / 3.0));
                         series = hn::MulAdd (s2, series, oneF);
@@ -440,6 +440,7 @@ namespace q85p::simd::HWY_NAMESPACE
 
                 // The stabiliser's state, sample after sample.
                 auto everyRowActive = hn::Eq (zero, zero);
+                auto wasActive = hn::Gt (fade, zero);   // the row before's lanes with a fade
                 int written = 0;   // the rows before this one are in the rings
                 for (int j = 0; j < n; ++j)
                 {
@@ -452,10 +453,11 @@ namespace q85p::simd::HWY_NAMESPACE
                     // goes below zero, and a lane is active exactly while its fade is above zero
                     // (the rings' writer relies on it); a fade that reaches zero clears the state.
                     on = hn::Ge (level, hn::IfThenElse (on, offLevel, onLevel));
-                    const auto wasFading = hn::Gt (fade, zero);
+                    const auto wasFading = wasActive;
                     fade = hn::IfThenElse (on, hn::Min (one, hn::Add (fade, fadeStep)), hn::Max (zero, hn::Sub (fade, fadeStep)));
                     hn::Store (fade, d, fades + j * Lanes);   // the rings' writer may read this row below
                     const auto active = hn::Gt (fade, zero);
+                    wasActive = active;
                     const auto cleared = hn::AndNot (active, wasFading);
                     if (! hn::AllFalse (d, cleared))
                     {
@@ -601,12 +603,13 @@ namespace q85p::simd::HWY_NAMESPACE
             unsigned char bendMasks[chunkElements / width];   // which lanes of each vector bend
             int bent = 0;
            #endif
-            const auto statistics = [&] (int e, auto counted)
+            // The padding is 0 here too, so it adds nothing to either statistic.
+            const auto statistics = [&] (int e)
             {
                 const auto y = hn::Load (df, work + e);
                 const auto magnitude = hn::Abs (y);
-                peak = hn::Max (peak, hn::IfThenElseZero (counted, magnitude));
-                overs = hn::Add (overs, hn::IfThenElseZero (hn::And (counted, hn::Gt (magnitude, ceiling)), oneF));
+                peak = hn::Max (peak, magnitude);
+                overs = hn::Add (overs, hn::IfThenElseZero (hn::Gt (magnitude, ceiling), oneF));
                #if HWY_TARGET == HWY_AVX3
                 const auto bends = hn::Not (hn::Le (magnitude, kneeOf<Flavor> (df, y)));   // NaN too, as in place
                 bendMasks[e / width] = (unsigned char) bends.raw;
@@ -630,11 +633,8 @@ namespace q85p::simd::HWY_NAMESPACE
             }
             else
             {
-                const auto everyElement = hn::Eq (zeroF, zeroF);
-                for (int e = 0; e < whole; e += width)
-                    statistics (e, everyElement);
-                if (whole < padded)
-                    statistics (whole, hn::FirstN (df, (size_t) (elements - whole)));
+                for (int e = 0; e < padded; e += width)
+                    statistics (e);
                #if HWY_TARGET == HWY_AVX3
                 const int bentPadded = (bent + width - 1) / width * width;
                 std::fill (bendSamples + bent, bendSamples + bentPadded, 0.0);   // 0 stays 0

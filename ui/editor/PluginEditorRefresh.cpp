@@ -75,24 +75,21 @@ void PluginEditor::refreshReadouts()
     values.matchValid = fresh && std::isfinite (shown);
     values.matchDelta = values.matchValid ? shown : 0.0f;
 
-    if (matchEngaged && ! matchWasOn && std::isfinite (live))
-        readoutPanel->startMatchFlash();
-    matchWasOn = matchEngaged;
-
-    readoutPanel->update (values);
-
     // No wrapper builds the editor again for another bus layout: a layout with other rows
-    // gets a panel of its own.
+    // gets a panel of its own, before this tick's values and flash go to the panel shown.
     const auto label = processor.getChannelFormatLabel();
     if (label != topStrip.getChannelFormat())
     {
         topStrip.setChannelFormat (label);
         if (const auto flags = processor.getLayoutFlags(); ! (flags == readoutLayout))
-        {
             replaceReadoutPanel (flags);
-            readoutPanel->update (values);
-        }
     }
+
+    if (matchEngaged && ! matchWasOn && std::isfinite (live))
+        readoutPanel->startMatchFlash();
+    matchWasOn = matchEngaged;
+
+    readoutPanel->update (values);
 }
 
 void PluginEditor::overlayWatchdog()

@@ -265,6 +265,22 @@ TEST_F (EditorRefreshTest, EngagingMatchFlashesItsRowOnlyWhenThereIsALiveDiffere
     EXPECT_TRUE (driftRowFlashes());
 }
 
+TEST_F (EditorRefreshTest, MatchEngagedAsTheLayoutChangesFlashesTheNewPanel)
+{
+    auto& e = openEditor();
+    auto* stereoPanel = &e.getReadoutPanel();
+    playNoise();
+    ASSERT_TRUE (std::isfinite (processor->meters.loudnessDifference()));
+    refreshReadouts();
+
+    // The same tick replaces the panel and sees MATCH engaged.
+    ASSERT_TRUE (processor->setBusesLayout (q85test::mainBuses (juce::AudioChannelSet::create5point1())));
+    setPlainValue (q85p::ids::match, 1.0f);
+    refreshReadouts();
+    ASSERT_NE (&e.getReadoutPanel(), stereoPanel);
+    EXPECT_TRUE (driftRowFlashes());
+}
+
 TEST_F (EditorRefreshTest, ALayoutWithOtherRowsGetsAPanelOfItsOwn)
 {
     auto& e = openEditor();
