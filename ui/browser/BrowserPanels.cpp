@@ -193,6 +193,8 @@ void SavePanel::showNoteAndTags (const juce::String& note, const juce::StringArr
 {
     descriptionEditor.setText (q85p::applyModeNote (note), false);
     tagsEditor.setText (q85p::joinTags (q85p::splitTags (tags.joinIntoString (","))), false);
+    updateDescriptionCounter();
+    updateTagsCounter();
 }
 
 void SavePanel::showDescriptionAndTags (bool shouldShow)

@@ -61,7 +61,8 @@ public:
     void updateDescriptionCounter();
     void updateTagsCounter();
 
-    /** Fills the description and tags fields from a preset's note and tags, as they are edited. */
+    /** Fills the description and tags fields from a preset's note and tags, as they are edited,
+        and their counters. */
     void showNoteAndTags (const juce::String& note, const juce::StringArray& tags);
 
     /** Shows or hides the description and tags fields with their captions and counters. */

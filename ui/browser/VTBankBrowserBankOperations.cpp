@@ -205,8 +205,6 @@ void VTBankBrowser::renameSelected()
     panelForRename = true;
     savePanel.nameEditor.setText (stemOf (file), false);
     savePanel.showNoteAndTags (snapshot.note, snapshot.tags);
-    savePanel.updateDescriptionCounter();
-    savePanel.updateTagsCounter();
     const auto stem = stemOf (file);
     presentSavePanel ([this, snapshot, file, stem, timeMs] { renamePresetFile (snapshot, file, stem, timeMs); },
                       savePanel.nameEditor);

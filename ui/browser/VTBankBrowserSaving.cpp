@@ -96,12 +96,14 @@ void VTBankBrowser::openSavePanel (bool asNew)
         savePanel.nameEditor.clear();
         savePanel.descriptionEditor.setText ({}, false);
         savePanel.tagsEditor.setText ({}, false);
+        savePanel.updateDescriptionCounter();
+        savePanel.updateTagsCounter();
     }
     else
+    {
         fillNameFromLoaded();
+    }
 
-    savePanel.updateDescriptionCounter();
-    savePanel.updateTagsCounter();
     presentSavePanel ([this, asNew] { confirmSavePanel (asNew); },
                       asNew ? savePanel.nameEditor : savePanel.descriptionEditor);
 }
@@ -222,8 +224,6 @@ void VTBankBrowser::editDescriptionAndTags()
     savePanel.nameEditor.setText (preset.getFileNameWithoutExtension(), false);
     savePanel.nameCaption.setText (text::nameCaptionDescription, juce::dontSendNotification);
     savePanel.showNoteAndTags (snapshot.note, snapshot.tags);
-    savePanel.updateDescriptionCounter();
-    savePanel.updateTagsCounter();
     presentSavePanel ([this, preset] { writeDescriptionAndTags (preset); }, savePanel.descriptionEditor);
 }
 

@@ -48,17 +48,13 @@ int PluginEditor::readStoredWidth() const
 
 juce::Rectangle<int> PluginEditor::sizeForWidth (int wanted)
 {
-    // The constrainer holds the limits once they are set; before that the display gives them.
+    // The constrainer holds the limits updateSizeLimits took from the display (JUCE always
+    // leaves the editor one).
     double maxWidth = maximumWidth, maxHeight = maximumHeight;
     if (const auto* constrainer = getConstrainer())
     {
         maxWidth = constrainer->getMaximumWidth();
         maxHeight = constrainer->getMaximumHeight();
-    }
-    else if (const auto area = displayUserArea())
-    {
-        maxWidth = displayShare * (float) area->getWidth();
-        maxHeight = displayShare * (float) area->getHeight();
     }
 
     const int firstWidth = maxWidth < wanted ? (int) maxWidth : wanted;
