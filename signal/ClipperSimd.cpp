@@ -306,6 +306,22 @@ namespace q85p::simd::HWY_NAMESPACE
         }
     }
 
+    // Each element's level one row (one sample of its lane) before: the newest row of the
+    // vector before, then this vector's rows but its newest (where a row is narrower than the
+    // vector, only AVX-512 shifts across the whole vector in one step).
+    template <int Lanes, class D, class V>
+    HWY_INLINE V rowBefore (D, V level, V levelBefore) noexcept
+    {
+        constexpr int width = (int) hn::MaxLanes (D());
+        if constexpr (Lanes == width)
+            return levelBefore;
+       #if HWY_TARGET == HWY_AVX3
+        else
+            return V { _mm512_castsi512_pd (_mm512_alignr_epi64 (_mm512_castpd_si512 (level.raw),
+                                                                 _mm512_castpd_si512 (levelBefore.raw), width - Lanes)) };
+       #endif
+    }
+
     // The work of a chunk of samples is split into passes. Only the stabiliser's state (detector,
     // envelope, over-term smoothing, rise window and controller) and the flavours' filters run
     // sample after sample, one vector of lanes per sample; everything without state from sample
@@ -322,6 +338,7 @@ namespace q85p::simd::HWY_NAMESPACE
         const hn::ScalableTag<double> df;
         constexpr int width = (int) hn::MaxLanes (decltype (df)());
         static_assert (width % Lanes == 0);
+        using VF = hn::Vec<decltype (df)>;
         constexpr int chunkElements = 256;
         constexpr int chunk = chunkElements / Lanes;   // samples per chunk
 
@@ -355,15 +372,24 @@ namespace q85p::simd::HWY_NAMESPACE
         // Sample k of lane i at [k * Lanes + i], each array padded to whole vectors; the level
         // array has the previous sample's levels in its first row.
         alignas (64) double copied[chunkElements];   // the chunk when the tile cannot be worked on in place
-        alignas (64) double levels[chunkElements + ClipperLanes::maxLanes];
+        alignas (64) double levelStore[ClipperLanes::maxLanes + chunkElements];
         alignas (64) double drives[chunkElements];
         alignas (64) double rawOverTerms[chunkElements];
         alignas (64) double fades[chunkElements];
         alignas (64) double overTerms[chunkElements];
         alignas (64) double positionGains[chunkElements];
         alignas (64) double allActive[ClipperLanes::maxLanes];
+        static_assert (width <= ClipperLanes::maxLanes);
+        double* const current = levelStore + width;   // the chunk's levels
+        double* const levels = current - Lanes;       // the row before the chunk's, then the chunk's
+        std::fill (levelStore, levelStore + width, 0.0);
         hn::StoreU (hn::Load (d, S.previousLevel), d, levels);
-        double* const current = levels + Lanes;   // the chunk's levels
+
+        // While the stabiliser is busy the over term is worked out in the drive's pass, from
+        // levels still in registers; a chunk that then turns out quiet does not use it. The
+        // first chunk guesses from the fades, each later one from the chunk before.
+        constexpr bool overTermsInDrivePass = Lanes == width || HWY_TARGET == HWY_AVX3;
+        bool busy = ! hn::AllFalse (d, hn::Gt (fade, zero));
 
         for (int start = 0; start < count; start += chunk)
         {
@@ -388,8 +414,36 @@ namespace q85p::simd::HWY_NAMESPACE
                 std::fill (drives + elements, drives + padded, 0.0);
             }
 
+            // The raw over term of a vector of samples: the steep rise from the sample before,
+            // taken only where the level rises above the floor.
+            const auto rawOverTerm = [&] (VF level, VF previous)
+            {
+                const auto rising = hn::And (hn::Gt (level, riseFloor), hn::Gt (level, previous));
+                auto t = zeroF;
+                if (! hn::AllFalse (df, rising))
+                {
+                    const auto p = hn::Max (previous, floorLevel);
+                    const auto s = hn::Div (hn::Sub (level, p), hn::Add (level, p));
+                    const auto s2 = hn::Mul (s, s);
+                    // Below the cap s stays under 0.012, where the next term, s^10 / 11,
+                    // is below 1e-20 of the sum.
+                    auto series = hn::MulAdd (s2, hn::Set (df, 1.0 / 9.0), hn::Set (df, 1.0 / 7.0));
+                    series = hn::MulAdd (s2, series, hn::Set (df, 1.0 / 5.0));
+                    series = hn::MulAdd (s2, series, hn::Set (df, 1.0 / 3.0));
+                    series = hn::MulAdd (s2, series, oneF);
+                    const auto db1000 = hn::Mul (hn::Mul (s, series), ratioToDb1000);
+                    auto term = hn::Min (three, hn::Mul (hn::Max (zeroF, hn::Sub (db1000, oneF)), overScale));
+                    // Beyond the series' range every flavour's term is at its cap of 3.
+                    term = hn::IfThenElse (hn::Lt (s, seriesLimit), term, three);
+                    t = hn::IfThenElseZero (rising, term);
+                }
+                return t;
+            };
+
             // The drive gain, with the level clipped to a finite range and NaN taken as silence.
             auto loudest = zeroF;
+            const bool overTermsDone = overTermsInDrivePass && busy;
+            auto levelBefore = hn::LoadU (df, current - width);   // its newest row: the row before
             for (int e = 0; e < padded; e += width)
             {
                 const auto gain = drive == nullptr ? steadyGain : hn::Load (df, drives + e);
@@ -399,44 +453,27 @@ namespace q85p::simd::HWY_NAMESPACE
                 loudest = hn::Max (loudest, level);
                 hn::Store (v, df, work + e);
                 hn::StoreU (level, df, current + e);
+                if constexpr (overTermsInDrivePass)
+                {
+                    if (overTermsDone)
+                        hn::Store (rawOverTerm (level, rowBefore<Lanes> (df, level, levelBefore)), df, rawOverTerms + e);
+                    levelBefore = level;
+                }
             }
 
             // A chunk where every detector is off and stays off, with nothing left to fade,
             // leaves the stabiliser as it is: no gain reduction, no state but the last level.
             const bool quiet = hn::AllFalse (d, hn::Gt (fade, zero)) && hn::AllFalse (df, hn::Ge (loudest, onLevelF));
+            busy = ! quiet;
             if (quiet)
             {
                 untilUpdate = ((untilUpdate - n) % interval + interval) % interval;
             }
             else
             {
-                // The raw over term of every sample: the steep rise from the sample before,
-                // taken only where the level rises above the floor.
-                for (int e = 0; e < padded; e += width)
-                {
-                    const auto level = hn::LoadU (df, current + e);
-                    const auto previous = hn::LoadU (df, levels + e);
-                    const auto rising = hn::And (hn::Gt (level, riseFloor), hn::Gt (level, previous));
-                    auto t = zeroF;
-                    if (! hn::AllFalse (df, rising))
-                    {
-                        const auto p = hn::Max (previous, floorLevel);
-                        const auto s = hn::Div (hn::Sub (level, p), hn::Add (level, p));
-                        const auto s2 = hn::Mul (s, s);
-                        // Below the cap s stays under 0.012, where the next term, s^10 / 11,
-                        // is below 1e-20 of the sum.
-                        auto series = hn::MulAdd (s2, hn::Set (df, 1.0 / 9.0), hn::Set (df, 1.0 / 7.0));
-                        series = hn::MulAdd (s2, series, hn::Set (df, 1.0 / 5.0));
-                        series = hn::MulAdd (s2, series, hn::Set (df, 1.0 / 3.0));
-                        series = hn::MulAdd (s2, series, oneF);
-                        const auto db1000 = hn::Mul (hn::Mul (s, series), ratioToDb1000);
-                        auto term = hn::Min (three, hn::Mul (hn::Max (zeroF, hn::Sub (db1000, oneF)), overScale));
-                        // Beyond the series' range every flavour's term is at its cap of 3.
-                        term = hn::IfThenElse (hn::Lt (s, seriesLimit), term, three);
-                        t = hn::IfThenElseZero (rising, term);
-                    }
-                    hn::Store (t, df, rawOverTerms + e);
-                }
+                if (! overTermsDone)
+                    for (int e = 0; e < padded; e += width)
+                        hn::Store (rawOverTerm (hn::LoadU (df, current + e), hn::LoadU (df, levels + e)), df, rawOverTerms + e);
 
                 // The stabiliser's state, sample after sample.
                 auto everyRowActive = hn::Eq (zero, zero);
