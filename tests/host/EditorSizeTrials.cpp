@@ -62,11 +62,7 @@ namespace
         void savePicture (TrialContext& context, const juce::String& name) const
         {
             const auto file = context.outputFolder.getChildFile (name + ".png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat png;
-            context.check (picture.isValid() && out.openedOk() && png.writeImageToStream (picture, out),
-                           "could not write " + file.getFullPathName());
+            context.check (writePicture (picture, file), "could not write " + file.getFullPathName());
         }
 
         /** Pumps messages and runs silent blocks (LV2 instances send their notices from their

@@ -83,14 +83,9 @@ namespace
                     return facts.looksLikeTheEditor();
                 });
 
+                // A picture that could not be taken fails the checks below.
                 const auto file = context.outputFolder.getChildFile (pictureName + ".png");
-                file.deleteFile();
-                if (picture.isValid())
-                {
-                    juce::FileOutputStream out (file);
-                    juce::PNGImageFormat png;
-                    context.check (out.openedOk() && png.writeImageToStream (picture, out), "could not write " + file.getFullPathName());
-                }
+                context.check (writePicture (picture, file) || ! picture.isValid(), "could not write " + file.getFullPathName());
                 context.note (pictureName + ": " + facts.describe() + ", " + file.getFullPathName());
                 context.checkEqual ("picture width", 780, facts.width);
                 context.checkEqual ("picture height", 577, facts.height);

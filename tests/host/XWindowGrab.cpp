@@ -240,4 +240,14 @@ namespace q85host
              + juce::String (baseShare * 100.0, 1) + " % base colour, " + juce::String (otherPixels) + " other pixels, "
              + juce::String (helpLinePixels) + " in the help line";
     }
+
+    bool writePicture (const juce::Image& picture, const juce::File& file)
+    {
+        file.deleteFile();
+        if (! picture.isValid())
+            return false;
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        return out.openedOk() && png.writeImageToStream (picture, out);
+    }
 }

@@ -47,6 +47,10 @@ namespace q85host
 
     EditorPictureFacts examineEditorPicture (const juce::Image& image);
 
+    /** Writes the picture as a PNG file in place of whatever the file held; false when the
+        picture is invalid (the file is then gone) or cannot be written. */
+    bool writePicture (const juce::Image& picture, const juce::File& file);
+
     /** The editor's background colour. */
     inline constexpr juce::uint32 editorBaseArgb = 0xff0a0800;
 }
