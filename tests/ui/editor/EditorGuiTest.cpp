@@ -61,6 +61,17 @@ namespace
 
         bool key (int keyCode) { return peer().handleKeyPress (juce::KeyPress (keyCode)); }
 
+        /** Gives the editor the keyboard focus once the window manager has let its window have
+            it (which takes a while on a busy machine); keys sent before go nowhere. */
+        bool focusEditor()
+        {
+            return q85test::pumpMessagesWithin (5000, [this]
+            {
+                editor->grabKeyboardFocus();
+                return editor->hasKeyboardFocus (false);
+            });
+        }
+
         /** The centre of a child, in the window's (the peer's) coordinates. */
         juce::Point<float> centreOf (juce::Component& child)
         {
@@ -76,8 +87,7 @@ TEST_F (EditorGui, TheMenuTakesTheFocusAndGivesItBackWhenItCloses)
 {
     Q85_REQUIRE_DISPLAY();
     ASSERT_TRUE (window->waitUntilShowing());
-    editor->grabKeyboardFocus();
-    ASSERT_TRUE (q85test::pumpMessagesWithin (2000, [this] { return editor->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (focusEditor());
 
     editor->showInlineMenu (editor->getTopStrip(), { 655, 36 },
                             { InlineMenu::Item (1, "One"), InlineMenu::Item (2, "Two") }, [] (int) {});
@@ -106,6 +116,7 @@ TEST_F (EditorGui, ArrowKeysReachTheEditorAfterAClickOnAChild)
 {
     Q85_REQUIRE_DISPLAY();
     ASSERT_TRUE (window->waitUntilShowing());
+    ASSERT_TRUE (focusEditor());
 
     for (auto* child : { (juce::Component*) &editor->getDriveDial(), (juce::Component*) &editor->getReadoutPanel(),
                          (juce::Component*) &editor->getTopStrip(), (juce::Component*) editor->getBankBar() })
@@ -125,6 +136,7 @@ TEST_F (EditorGui, ArrowKeysAreIgnoredWhileAMouseButtonIsDown)
 {
     Q85_REQUIRE_DISPLAY();
     ASSERT_TRUE (window->waitUntilShowing());
+    ASSERT_TRUE (focusEditor());
     setPlainValue (q85p::ids::drive, 5.0f);
     q85test::GestureLog log (*processor);
 
