@@ -8,6 +8,11 @@
 # - LV2 (juce_LV2_Client.cpp): run() resizes its buffer to each block keeping the content, which
 #   reallocates whenever a block is longer than the one before; it is resized without keeping
 #   it (the content is copied in from the ports right after), which reuses the prepared memory.
+# - LV2 (the same file): cleanup deleted the plug-in on the host's thread while the wrapper's
+#   message thread ran the processor's timers (the parameter tree's writes its values every
+#   100 ms), so a timer could run on a processor half destroyed. The plug-in is deleted on the
+#   message thread, with that thread and JUCE held meanwhile so that the last instance's delete
+#   never stops the thread it runs on.
 # - LV2 bundle (the same file writes the ttl files): what the LV2 validator refuses. Parameters
 #   carried lv2:portProperty, which belongs to ports: a toggle is a parameter whose range is
 #   atom:Bool, which JUCE's, Ardour's and jalv's hosting all show as a switch (Ardour and jalv
@@ -109,6 +114,31 @@ set(_q85_lv2_ok TRUE)
 _q85_mend(_q85_lv2_text _q85_lv2_ok
     "audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), true, false, true);"
     "audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), false, false, true);")
+_q85_mend_literally(_q85_lv2_text _q85_lv2_ok
+    [==[            JUCE_AUTORELEASEPOOL
+            {
+                delete static_cast<LV2PluginInstance*> (instance);
+            }
+]==]
+    [==[            JUCE_AUTORELEASEPOOL
+            {
+                auto* plugin = static_cast<LV2PluginInstance*> (instance);
+               #if JUCE_LINUX || JUCE_BSD
+                if (! MessageManager::getInstance()->isThisTheMessageThread())
+                {
+                    const ScopedJuceInitialiser_GUI keepJuce;
+                    const SharedResourcePointer<MessageThread> keepThread;
+                    WaitableEvent deleted;
+                    if (MessageManager::callAsync ([plugin, &deleted] { delete plugin; deleted.signal(); }))
+                    {
+                        deleted.wait();
+                        return;
+                    }
+                }
+               #endif
+                delete plugin;
+            }
+]==])
 
 # The bundle's ttl files, mended as one: a partial mend would leave a bundle nobody checked.
 set(_q85_ttl_text "${_q85_lv2_text}")
