@@ -117,6 +117,24 @@ await_change() # NAME BEFORE MIN UNITS X Y W H [TRIES [quiet]]
     fail "$name: only $changed pixels changed in the box ${where[*]} (at least $min expected)"
 }
 
+# Keeps as NAME a picture taken once the box has stopped changing (a card that closed has faded
+# out), or the last one of ten seconds of looking.
+await_still() # NAME UNITS X Y W H
+{
+    local name="$1" changed
+    shift
+    shot "$output/$name.png"
+    for _ in $(seq 50); do
+        sleep 0.2
+        shot "$output/$name-next.png"
+        # shellcheck disable=SC2046
+        changed="$("$probe" changed "$output/$name.png" "$output/$name-next.png" $(box "$@") 2>/dev/null || echo 999999)"
+        mv -f "$output/$name-next.png" "$output/$name.png"
+        [ "$changed" -le 100 ] && return 0
+    done
+    return 0
+}
+
 # The picture shows something drawn in the box, not an empty or blank window.
 expect_drawn() # NAME MIN UNITS X Y W H
 {
@@ -203,7 +221,8 @@ drive_editor()
     for item in mod-keys:99 about:55; do
         row="${item#*:}"
         item="${item%%:*}"
-        shot "$p-before-$item.png"
+        # The picture to compare with is taken once the card before has faded out.
+        await_still "e2e-$host-before-$item" 700 0 80 700 396
         click_at 700 667 24
         await_change "e2e-$host-menu-$item" "$p-before-$item.png" 1500 780 626 40 150 169
         click_at 780 706 "$row"
