@@ -192,7 +192,7 @@ void SavePanel::resized()
 void SavePanel::showNoteAndTags (const juce::String& note, const juce::StringArray& tags)
 {
     descriptionEditor.setText (q85p::applyModeNote (note), false);
-    tagsEditor.setText (q85p::joinTags (q85p::splitTags (tags.joinIntoString (","))), false);
+    tagsEditor.setText (q85p::joinTags (tags), false);
     updateDescriptionCounter();
     updateTagsCounter();
 }

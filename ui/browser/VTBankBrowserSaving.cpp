@@ -94,10 +94,7 @@ void VTBankBrowser::openSavePanel (bool asNew)
     if (asNew)
     {
         savePanel.nameEditor.clear();
-        savePanel.descriptionEditor.setText ({}, false);
-        savePanel.tagsEditor.setText ({}, false);
-        savePanel.updateDescriptionCounter();
-        savePanel.updateTagsCounter();
+        savePanel.showNoteAndTags ({}, {});
     }
     else
     {
