@@ -22,9 +22,9 @@
 
 #include "signal/SimdKernels.h"
 #include "signal/StabilizerConstants.h"
+#include "signal/Transpose8x8-inl.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 HWY_BEFORE_NAMESPACE();
@@ -146,27 +146,19 @@ namespace q85p::simd::HWY_NAMESPACE
     }
 
     // 10^(-t/20) for an over term t in [0, 3] (it never leaves that range): e^x for x in
-    // [-0.346, 0] by its Taylor series to degree 13, whose remainder is below 1e-17.
+    // [-0.3454, 0] by the degree-9 polynomial that interpolates it at the Chebyshev nodes of that
+    // range. Its error is below 5e-17 of the result, under the rounding of its evaluation.
     template <class D, class V>
     HWY_INLINE V gainOfOverTerm (D d, V overTerm)
     {
-        constexpr auto inverse = []
-        {
-            std::array<double, 14> c {};
-            double factorial = 1.0;
-            for (int i = 0; i < 14; ++i)
-            {
-                factorial *= i > 0 ? i : 1;
-                c[(size_t) i] = 1.0 / factorial;
-            }
-            return c;
-        }();
+        static constexpr double coefficients[] { 1.0, 0.9999999999999937, 0.49999999999939854, 0.16666666664434346,
+                                                 0.04166666624554373, 0.00833332876481895, 0.0013888586617110826,
+                                                 0.00019828852974112078, 2.4491436959924288e-05, 2.3202315256592633e-06 };
         const auto x = hn::Mul (overTerm, hn::Set (d, -ln10 / 20.0));
-        // Estrin's scheme: the same polynomial in a few levels of independent multiply-adds
-        // instead of one chain of thirteen, so that the vectors of a chunk overlap.
-        const auto c = [&] (int i) { return hn::Set (d, inverse[(size_t) i]); };
-        return hn::impl::Estrin (x, c (0), c (1), c (2), c (3), c (4), c (5), c (6), c (7), c (8), c (9), c (10), c (11),
-                                 c (12), c (13));
+        // Estrin's scheme: the polynomial in a few levels of independent multiply-adds instead
+        // of one chain, so that the vectors of a chunk overlap.
+        const auto c = [&] (int i) { return hn::Set (d, coefficients[i]); };
+        return hn::impl::Estrin (x, c (0), c (1), c (2), c (3), c (4), c (5), c (6), c (7), c (8), c (9));
     }
 
     // A ring is longer than the caches at high rates, and each row's level lands on the line
@@ -196,35 +188,12 @@ namespace q85p::simd::HWY_NAMESPACE
             if (S.ring[i] != nullptr && allActive[i] == 0.0)
                 return first;
         const int length = S.ringLength;
-        const __m512i pairsLow = _mm512_setr_epi64 (0, 1, 8, 9, 4, 5, 12, 13);
-        const __m512i pairsHigh = _mm512_setr_epi64 (2, 3, 10, 11, 6, 7, 14, 15);
-        const __m512i halvesLow = _mm512_setr_epi64 (0, 1, 2, 3, 8, 9, 10, 11);
-        const __m512i halvesHigh = _mm512_setr_epi64 (4, 5, 6, 7, 12, 13, 14, 15);
         for (; first + 8 <= last; first += 8)
         {
-            __m512d row[8];
+            __m512d row[8], lane[8];
             for (int k = 0; k < 8; ++k)
                 row[k] = _mm512_loadu_pd (levels + (first + k) * 8);
-            __m512d t[8], u[8], lane[8];
-            for (int k = 0; k < 8; k += 2)
-            {
-                t[k] = _mm512_unpacklo_pd (row[k], row[k + 1]);       // lanes 0 2 4 6 of rows k, k + 1
-                t[k + 1] = _mm512_unpackhi_pd (row[k], row[k + 1]);   // lanes 1 3 5 7
-            }
-            for (int h = 0; h < 8; h += 4)
-                for (int odd = 0; odd < 2; ++odd)
-                {
-                    // rows h .. h + 3 of lanes (0, 4) and (2, 6), or (1, 5) and (3, 7)
-                    u[h + odd * 2] = _mm512_permutex2var_pd (t[h + odd], pairsLow, t[h + 2 + odd]);
-                    u[h + odd * 2 + 1] = _mm512_permutex2var_pd (t[h + odd], pairsHigh, t[h + 2 + odd]);
-                }
-            // u[0..3]: rows 0-3 of lanes 0/4, 2/6, 1/5, 3/7; u[4..7] the same of rows 4-7
-            constexpr int laneOf[4] = { 0, 2, 1, 3 };
-            for (int m = 0; m < 4; ++m)
-            {
-                lane[laneOf[m]] = _mm512_permutex2var_pd (u[m], halvesLow, u[m + 4]);
-                lane[laneOf[m] + 4] = _mm512_permutex2var_pd (u[m], halvesHigh, u[m + 4]);
-            }
+            transpose8x8 (row, lane);
             for (int i = 0; i < 8; ++i)
             {
                 double* ring = S.ring[i];
@@ -371,14 +340,26 @@ namespace q85p::simd::HWY_NAMESPACE
 
         // Sample k of lane i at [k * Lanes + i], each array padded to whole vectors; the level
         // array has the previous sample's levels in its first row.
-        alignas (64) double copied[chunkElements];   // the chunk when the tile cannot be worked on in place
-        alignas (64) double levelStore[ClipperLanes::maxLanes + chunkElements];
-        alignas (64) double drives[chunkElements];
-        alignas (64) double rawOverTerms[chunkElements];
-        alignas (64) double fades[chunkElements];
-        alignas (64) double overTerms[chunkElements];
-        alignas (64) double positionGains[chunkElements];
-        alignas (64) double allActive[ClipperLanes::maxLanes];
+        // One block, so that the sample-after-sample loop reaches every array from one register.
+        struct alignas (64) ChunkArrays
+        {
+            double levelStore[ClipperLanes::maxLanes + chunkElements];
+            double rawOverTerms[chunkElements];
+            double fades[chunkElements];
+            double overTerms[chunkElements];
+            double positionGains[chunkElements];
+            double allActive[ClipperLanes::maxLanes];
+            double drives[chunkElements];
+            double copied[chunkElements];   // the chunk when the tile cannot be worked on in place
+        } arrays;
+        double* const levelStore = arrays.levelStore;
+        double* const rawOverTerms = arrays.rawOverTerms;
+        double* const fades = arrays.fades;
+        double* const overTerms = arrays.overTerms;
+        double* const positionGains = arrays.positionGains;
+        double* const allActive = arrays.allActive;
+        double* const drives = arrays.drives;
+        double* const copied = arrays.copied;
         static_assert (width <= ClipperLanes::maxLanes);
         double* const current = levelStore + width;   // the chunk's levels
         double* const levels = current - Lanes;       // the row before the chunk's, then the chunk's
@@ -460,6 +441,24 @@ namespace q85p::simd::HWY_NAMESPACE
                     levelBefore = level;
                 }
             }
+
+            // The gain reduction of the over term and the controller's position, faded in and
+            // out with the detector: 1 where the fade is zero, so vectors without a fade are left
+            // as they are. A quiet chunk has no reduction (nor the fades it reads).
+            const auto reduced = [&] (int e)
+            {
+                const auto y = hn::Load (df, work + e);
+                const auto fadesHere = hn::Load (df, fades + e);
+                if (hn::AllFalse (df, hn::Gt (fadesHere, zeroF)))
+                    return y;
+                const auto overTermsHere = hn::Load (df, overTerms + e);
+                auto overGain = oneF;
+                if (! hn::AllFalse (df, hn::Gt (overTermsHere, zeroF)))
+                    overGain = gainOfOverTerm (df, overTermsHere);
+                const auto reduction = hn::Mul (overGain, hn::Load (df, positionGains + e));
+                const auto g = hn::Add (hn::Mul (hn::Sub (reduction, oneF), fadesHere), oneF);
+                return hn::Mul (g, y);
+            };
 
             // A chunk where every detector is off and stays off, with nothing left to fade,
             // leaves the stabiliser as it is: no gain reduction, no state but the last level.
@@ -585,22 +584,11 @@ namespace q85p::simd::HWY_NAMESPACE
                 std::fill (overTerms + elements, overTerms + padded, 0.0);
                 std::fill (positionGains + elements, positionGains + padded, 1.0);
 
-                // The gain reduction of the over term and the controller's position, faded in
-                // and out with the detector: 1 where the fade is zero, so vectors without a fade
-                // are left as they are (and in a quiet chunk, all of them).
-                for (int e = 0; e < padded; e += width)
-                {
-                    const auto fadesHere = hn::Load (df, fades + e);
-                    if (hn::AllFalse (df, hn::Gt (fadesHere, zeroF)))
-                        continue;
-                    const auto overTermsHere = hn::Load (df, overTerms + e);
-                    auto overGain = oneF;
-                    if (! hn::AllFalse (df, hn::Gt (overTermsHere, zeroF)))
-                        overGain = gainOfOverTerm (df, overTermsHere);
-                    const auto reduction = hn::Mul (overGain, hn::Load (df, positionGains + e));
-                    const auto g = hn::Add (hn::Mul (hn::Sub (reduction, oneF), fadesHere), oneF);
-                    hn::Store (hn::Mul (g, hn::Load (df, work + e)), df, work + e);
-                }
+                // SHARP filters between the gain reduction and the curve, so it takes the
+                // reduction in a pass of its own; the others take it in the statistics' pass.
+                if constexpr (Flavor == sharp)
+                    for (int e = 0; e < padded; e += width)
+                        hn::Store (reduced (e), df, work + e);
             }
 
             // SHARP's peaking filter before the curve, noting the largest magnitude it gives.
@@ -643,7 +631,12 @@ namespace q85p::simd::HWY_NAMESPACE
             // The padding is 0 here too, so it adds nothing to either statistic.
             const auto statistics = [&] (int e)
             {
-                const auto y = hn::Load (df, work + e);
+                // (without SHARP, only reached in a chunk that is not quiet)
+                const auto y = [&] { if constexpr (Flavor == sharp) return hn::Load (df, work + e); else return reduced (e); }();
+               #if HWY_TARGET == HWY_AVX3
+                if constexpr (Flavor != sharp)
+                    hn::Store (y, df, work + e);   // the samples that do not bend stay as they are
+               #endif
                 const auto magnitude = hn::Abs (y);
                 peak = hn::Max (peak, magnitude);
                 overs = hn::Add (overs, hn::IfThenElseZero (hn::Gt (magnitude, ceiling), oneF));

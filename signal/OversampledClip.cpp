@@ -1,5 +1,7 @@
 #include "signal/OversampledClip.h"
 
+#include "signal/SimdKernels.h"
+
 #include <algorithm>
 
 namespace q85p
@@ -24,6 +26,7 @@ namespace q85p
         const bool kernels = o.kernelsLoaded;
 
         const int w = o.stages[0].getGroupWidth();
+        const auto& rows = simd::oversamplingKernels().width[simd::widthIndex (w)];
         const int groups = (count + w - 1) / w;
         int lanes = 1;
         const auto clip = c.laneKernel (w, lanes);
@@ -51,12 +54,10 @@ namespace q85p
                 const int used = std::min (w, count - g * w);
                 if (kernels)
                 {
-                    for (int l = 0; l < w; ++l)
-                    {
-                        const double* src = l < used ? block.getReadPointer (channels[g * w + l], start) : nullptr;
-                        for (int s = 0; s < len; ++s)
-                            tile1[s * w + l] = src != nullptr ? src[s] : 0.0;
-                    }
+                    const double* sources[8] {};
+                    for (int l = 0; l < used; ++l)
+                        sources[l] = block.getReadPointer (channels[g * w + l], start);
+                    rows.toRows (sources, len, tile1);
                     o.stages[0].interpolateGroup (g, tile1, len, tile2);
                     o.stages[1].interpolateGroup (g, tile2, 2 * len, tile4);
                     o.stages[2].interpolateGroup (g, tile4, 4 * len, tile8);
@@ -95,12 +96,10 @@ namespace q85p
                 {
                     std::fill (tile1, tile1 + len * w, 0.0);
                 }
+                double* destinations[8] {};
                 for (int l = 0; l < used; ++l)
-                {
-                    double* dst = block.getWritePointer (channels[g * w + l], start);
-                    for (int s = 0; s < len; ++s)
-                        dst[s] = tile1[s * w + l];
-                }
+                    destinations[l] = block.getWritePointer (channels[g * w + l], start);
+                rows.fromRows (tile1, len, destinations);
             }
         }
 

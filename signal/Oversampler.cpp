@@ -172,6 +172,7 @@ namespace q85p
         }
 
         const int w = stages[0].getGroupWidth();
+        const auto& rows = simd::oversamplingKernels().width[simd::widthIndex (w)];
         const int inputChannels = input.getNumChannels();
         double* tile1 = tileScratch.data();
         double* tile2 = tile1 + tileSamples * 8;
@@ -184,22 +185,17 @@ namespace q85p
             for (int start = 0; start < n; start += tileSamples)
             {
                 const int len = juce::jmin (tileSamples, n - start);
-                for (int l = 0; l < w; ++l)
-                {
-                    const int ch = g * w + l;
-                    const double* src = (l < lanes && ch < inputChannels) ? input.getReadPointer (ch, start) : nullptr;
-                    for (int s = 0; s < len; ++s)
-                        tile1[s * w + l] = src != nullptr ? src[s] : 0.0;
-                }
+                const double* sources[8] {};
+                for (int l = 0; l < lanes && g * w + l < inputChannels; ++l)
+                    sources[l] = input.getReadPointer (g * w + l, start);
+                rows.toRows (sources, len, tile1);
                 stages[0].interpolateGroup (g, tile1, len, tile2);
                 stages[1].interpolateGroup (g, tile2, 2 * len, tile4);
                 stages[2].interpolateGroup (g, tile4, 4 * len, tile8);
+                double* destinations[8] {};
                 for (int l = 0; l < lanes; ++l)
-                {
-                    double* dst = buffer8x.getWritePointer (g * w + l, factor * start);
-                    for (int s = 0; s < factor * len; ++s)
-                        dst[s] = tile8[s * w + l];
-                }
+                    destinations[l] = buffer8x.getWritePointer (g * w + l, factor * start);
+                rows.fromRows (tile8, factor * len, destinations);
             }
         }
         return n8;
@@ -219,6 +215,7 @@ namespace q85p
         }
 
         const int w = stages[0].getGroupWidth();
+        const auto& rows = simd::oversamplingKernels().width[simd::widthIndex (w)];
         double* tile1 = tileScratch.data();
         double* tile2 = tile1 + tileSamples * 8;
         double* tile4 = tile2 + 2 * tileSamples * 8;
@@ -230,21 +227,17 @@ namespace q85p
             for (int start = 0; start < n; start += tileSamples)
             {
                 const int len = juce::jmin (tileSamples, n - start);
-                for (int l = 0; l < w; ++l)
-                {
-                    const double* src = l < lanes ? buffer8x.getReadPointer (g * w + l, factor * start) : nullptr;
-                    for (int s = 0; s < factor * len; ++s)
-                        tile8[s * w + l] = src != nullptr ? src[s] : 0.0;
-                }
+                const double* sources[8] {};
+                for (int l = 0; l < lanes; ++l)
+                    sources[l] = buffer8x.getReadPointer (g * w + l, factor * start);
+                rows.toRows (sources, factor * len, tile8);
                 stages[2].decimateGroup (g, tile8, factor * len, tile4);
                 stages[1].decimateGroup (g, tile4, 4 * len, tile2);
                 stages[0].decimateGroup (g, tile2, 2 * len, tile1);
+                double* destinations[8] {};
                 for (int l = 0; l < lanes && g * w + l < channels; ++l)
-                {
-                    double* dst = output.getWritePointer (g * w + l, start);
-                    for (int s = 0; s < len; ++s)
-                        dst[s] = tile1[s * w + l];
-                }
+                    destinations[l] = output.getWritePointer (g * w + l, start);
+                rows.fromRows (tile1, len, destinations);
             }
         }
     }

@@ -17,6 +17,7 @@
 #include <hwy/highway.h>
 
 #include "signal/SimdKernels.h"
+#include "signal/Transpose8x8-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace q85p::simd::HWY_NAMESPACE
@@ -492,11 +493,105 @@ namespace q85p::simd::HWY_NAMESPACE
         positionRef = position;
     }
 
+    // Between one array per channel and the kernels' rows (sample s of lane l at
+    // [s * Width + l]). Pure moves, so every target gives the same.
+    template <int Width>
+    void toRows (const double* const* channels, int samples, double* HWY_RESTRICT rows) noexcept
+    {
+        int s = 0;
+       #if HWY_TARGET == HWY_AVX3
+        if constexpr (Width == 8)
+        {
+            for (; s + 8 <= samples; s += 8)
+            {
+                __m512d in[8], out[8];
+                for (int l = 0; l < 8; ++l)
+                    in[l] = channels[l] != nullptr ? _mm512_loadu_pd (channels[l] + s) : _mm512_setzero_pd();
+                transpose8x8 (in, out);
+                for (int k = 0; k < 8; ++k)
+                    _mm512_storeu_pd (rows + (s + k) * 8, out[k]);
+            }
+        }
+       #endif
+       #if HWY_TARGET != HWY_SCALAR
+        if constexpr (Width == 2 || Width == 4)
+        {
+            const hn::ScalableTag<double> d;
+            constexpr int lanes = (int) hn::MaxLanes (d);
+            const auto from = [&] (int l) { return channels[l] != nullptr ? hn::LoadU (d, channels[l] + s) : hn::Zero (d); };
+            for (; s + lanes <= samples; s += lanes)
+            {
+                if constexpr (Width == 2)
+                    hn::StoreInterleaved2 (from (0), from (1), d, rows + s * 2);
+                else
+                    hn::StoreInterleaved4 (from (0), from (1), from (2), from (3), d, rows + s * 4);
+            }
+        }
+       #endif
+        for (; s < samples; ++s)
+            for (int l = 0; l < Width; ++l)
+                rows[s * Width + l] = channels[l] != nullptr ? channels[l][s] : 0.0;
+    }
+
+    template <int Width>
+    void fromRows (const double* HWY_RESTRICT rows, int samples, double* const* channels) noexcept
+    {
+        int s = 0;
+       #if HWY_TARGET == HWY_AVX3
+        if constexpr (Width == 8)
+        {
+            for (; s + 8 <= samples; s += 8)
+            {
+                __m512d in[8], out[8];
+                for (int k = 0; k < 8; ++k)
+                    in[k] = _mm512_loadu_pd (rows + (s + k) * 8);
+                transpose8x8 (in, out);
+                for (int l = 0; l < 8; ++l)
+                    if (channels[l] != nullptr)
+                        _mm512_storeu_pd (channels[l] + s, out[l]);
+            }
+        }
+       #endif
+       #if HWY_TARGET != HWY_SCALAR
+        if constexpr (Width == 2 || Width == 4)
+        {
+            const hn::ScalableTag<double> d;
+            constexpr int lanes = (int) hn::MaxLanes (d);
+            using V = hn::Vec<decltype (d)>;
+            const auto to = [&] (int l, V v) { if (channels[l] != nullptr) hn::StoreU (v, d, channels[l] + s); };
+            for (; s + lanes <= samples; s += lanes)
+            {
+                if constexpr (Width == 2)
+                {
+                    V a, b;
+                    hn::LoadInterleaved2 (d, rows + s * 2, a, b);
+                    to (0, a);
+                    to (1, b);
+                }
+                else
+                {
+                    V a, b, c, e;
+                    hn::LoadInterleaved4 (d, rows + s * 4, a, b, c, e);
+                    to (0, a);
+                    to (1, b);
+                    to (2, c);
+                    to (3, e);
+                }
+            }
+        }
+       #endif
+        for (; s < samples; ++s)
+            for (int l = 0; l < Width; ++l)
+                if (channels[l] != nullptr)
+                    channels[l][s] = rows[s * Width + l];
+    }
+
     template <int Width>
     constexpr OversamplingKernels::PerWidth row() noexcept
     {
         return { { &interpolate<Width, 65>, &interpolate<Width, 49>, &interpolate<Width, 33>, &interpolate<Width, 0> },
-                 { &decimate<Width, 65>, &decimate<Width, 49>, &decimate<Width, 33>, &decimate<Width, 0> } };
+                 { &decimate<Width, 65>, &decimate<Width, 49>, &decimate<Width, 33>, &decimate<Width, 0> },
+                 &toRows<Width>, &fromRows<Width> };
     }
 
     const OversamplingKernels& oversamplingTable() noexcept

@@ -24,12 +24,20 @@ namespace q85p::simd
     using DecimateFunction = void (*) (double* ring, int& position, const double* kernel, int taps,
                                        const double* in, int inSamples, double* out) noexcept;
 
+    /** Between one array per channel and rows of `width` lanes (sample s of lane l at
+        rows[s * width + l]): `width` channel pointers, each null for a lane without a channel
+        (read as silence, not written). */
+    using ToRowsFunction = void (*) (const double* const* channels, int samples, double* rows) noexcept;
+    using FromRowsFunction = void (*) (const double* rows, int samples, double* const* channels) noexcept;
+
     struct OversamplingKernels
     {
         struct PerWidth
         {
             InterpolateFunction interpolate[4];  // 65, 49, 33 taps, any other count
             DecimateFunction decimate[4];
+            ToRowsFunction toRows;
+            FromRowsFunction fromRows;
         };
 
         PerWidth width[3];                       // 2, 4, 8 lanes

@@ -358,6 +358,7 @@ namespace q85p
     {
         loadLanes (width, used);
         const int groups = (used + width - 1) / width;
+        const auto& rows = simd::oversamplingKernels().width[simd::widthIndex (width)];
         alignas (64) double drive[tileSamples];
         alignas (64) double tile[tileSamples * simd::ClipperLanes::maxLanes];
         double b = startDrive;
@@ -371,19 +372,18 @@ namespace q85p
             {
                 const int lanesUsed = std::min (width, used - g * width);
                 double* const* data = channelData.data() + g * width;
-                for (int i = 0; i < width; ++i)
-                {
-                    const double* x = i < lanesUsed ? data[i] + start : nullptr;
-                    for (int k = 0; k < n; ++k)
-                        tile[k * width + i] = x != nullptr ? x[k] : 0.0;
-                }
-                clip (laneGroups[(size_t) g], laneConstants, gains, tile, n, width);
+                double* lanes[simd::ClipperLanes::maxLanes] {};
                 for (int i = 0; i < lanesUsed; ++i)
-                {
-                    double* x = data[i] + start;
-                    for (int k = 0; k < n; ++k)
-                        x[k] = tile[k * width + i];
-                }
+                    lanes[i] = data[i] + start;
+                if (width == 1)
+                    std::copy (lanes[0], lanes[0] + n, tile);
+                else
+                    rows.toRows (lanes, n, tile);
+                clip (laneGroups[(size_t) g], laneConstants, gains, tile, n, width);
+                if (width == 1)
+                    std::copy (tile, tile + n, lanes[0]);
+                else
+                    rows.fromRows (tile, n, lanes);
             }
         }
         storeLanes (width, used, samples);
