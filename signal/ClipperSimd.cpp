@@ -179,48 +179,67 @@ namespace q85p::simd::HWY_NAMESPACE
 
    #if HWY_TARGET == HWY_AVX3
     // Eight lanes whose channels were all active on every row: the rows go into the rings eight
-    // at a time, transposed in registers, one store per lane (a lane at its ring's end takes
-    // its eight one by one). Returns the first row left for the general writer.
+    // at a time, transposed in registers, one store per lane and block of rows. A lane's ring
+    // position is worked out once for the whole run; a lane whose run would pass its ring's end
+    // (once per trip round it) takes its levels one by one afterwards. Returns the first row
+    // left for the general writer.
     HWY_INLINE int writeRingsByBlocks (ClipperLanes& S, const double* levels, const double* allActive,
                                        int first, int last) noexcept
     {
         for (int i = 0; i < 8; ++i)
             if (S.ring[i] != nullptr && allActive[i] == 0.0)
                 return first;
+        const int rows = (last - first) / 8 * 8;
+        if (rows == 0)
+            return first;
         const int length = S.ringLength;
-        for (; first + 8 <= last; first += 8)
+        alignas (64) double unused[8];   // where the lanes without a run in place store
+        double* target[8];
+        int step[8];
+        for (int i = 0; i < 8; ++i)
+        {
+            const int index = S.windowIndex[i];
+            const bool inPlace = S.ring[i] != nullptr && index + rows <= length;
+            target[i] = inPlace ? S.ring[i] + index : unused;
+            step[i] = inPlace ? 8 : 0;
+            if (inPlace)
+                for (int k = 0; k < rows; k += 8)
+                    prefetchRingLine (S.ring[i], index + k, length);
+        }
+        for (int b = 0; b < rows; b += 8)
         {
             __m512d row[8], lane[8];
             for (int k = 0; k < 8; ++k)
-                row[k] = _mm512_loadu_pd (levels + (first + k) * 8);
+                row[k] = _mm512_loadu_pd (levels + (first + b + k) * 8);
             transpose8x8 (row, lane);
             for (int i = 0; i < 8; ++i)
             {
-                double* ring = S.ring[i];
-                if (ring == nullptr)
-                    continue;
-                int index = S.windowIndex[i];
-                prefetchRingLine (ring, index, length);
-                if (index + 8 <= length)
-                {
-                    _mm512_storeu_pd (ring + index, lane[i]);
-                    index += 8;
-                }
-                else
-                {
-                    alignas (64) double values[8];
-                    _mm512_store_pd (values, lane[i]);
-                    for (int k = 0; k < 8; ++k)
-                    {
-                        ring[index] = values[k];
-                        index = index + 1 == length ? 0 : index + 1;
-                    }
-                }
-                S.windowIndex[i] = index == length ? 0 : index;
-                S.windowCount[i] += 8;
+                _mm512_storeu_pd (target[i], lane[i]);
+                target[i] += step[i];
             }
         }
-        return first;
+        for (int i = 0; i < 8; ++i)
+        {
+            double* ring = S.ring[i];
+            if (ring == nullptr)
+                continue;
+            int index = S.windowIndex[i];
+            if (step[i] == 0)
+            {
+                for (int r = first; r < first + rows; ++r)
+                {
+                    ring[index] = levels[r * 8 + i];
+                    index = index + 1 == length ? 0 : index + 1;
+                }
+            }
+            else
+            {
+                index += rows;
+            }
+            S.windowIndex[i] = index == length ? 0 : index;
+            S.windowCount[i] += rows;
+        }
+        return first + rows;
     }
    #endif
 
