@@ -646,6 +646,7 @@ namespace q85p::simd::HWY_NAMESPACE
             alignas (64) double bendSamples[chunkElements + width];
             unsigned char bendMasks[chunkElements / width];   // which lanes of each vector bend
             int bent = 0;
+            bool expandInFilter = false;
            #endif
             // The padding is 0 here too, so it adds nothing to either statistic.
             const auto statistics = [&] (int e)
@@ -689,7 +690,9 @@ namespace q85p::simd::HWY_NAMESPACE
                 std::fill (bendSamples + bent, bendSamples + bentPadded, 0.0);   // 0 stays 0
                 for (int k = 0; k < bentPadded; k += width)
                     hn::Store (curve (hn::Load (df, bendSamples + k)), df, bendSamples + k);
-                for (int e = 0, k = 0; e < padded; e += width)
+                // (VINTAGE puts them back in its filter's pass where a row is a whole vector)
+                expandInFilter = Flavor == vintage && Lanes == width;
+                for (int e = 0, k = 0; e < padded && ! expandInFilter; e += width)
                 {
                     const auto bends = bendMasks[e / width];
                     if (bends == 0)
@@ -707,9 +710,26 @@ namespace q85p::simd::HWY_NAMESPACE
                 const auto rowCeiling = hn::Set (d, C.ceiling), rowFloor = hn::Set (d, -C.ceiling);
                 auto x1 = hn::Load (d, S.post[0]), x2 = hn::Load (d, S.post[1]);
                 auto y1 = hn::Load (d, S.post[2]), y2 = hn::Load (d, S.post[3]);
+               #if HWY_TARGET == HWY_AVX3
+                int k = 0;   // the bent samples before this row
+               #endif
+                const auto curvedRow = [&] (int j)
+                {
+                    auto x = hn::Load (d, work + j * Lanes);
+                   #if HWY_TARGET == HWY_AVX3
+                    if constexpr (Lanes == width)
+                        if (expandInFilter)
+                        {
+                            const auto bends = bendMasks[j];
+                            x = decltype (x) { _mm512_mask_expand_pd (x.raw, bends, hn::LoadU (d, bendSamples + k).raw) };
+                            k += __builtin_popcount (bends);
+                        }
+                   #endif
+                    return x;
+                };
                 for (int j = 0; j < n; ++j)
                 {
-                    const auto y = biquad (d, C.post, hn::Load (d, work + j * Lanes), x1, x2, y1, y2);
+                    const auto y = biquad (d, C.post, curvedRow (j), x1, x2, y1, y2);
                     hn::Store (hn::Min (hn::Max (y, rowFloor), rowCeiling), d, work + j * Lanes);
                 }
                 hn::Store (x1, d, S.post[0]);
