@@ -21,11 +21,9 @@ set_target_properties(q85_core PROPERTIES
 
 # The SIMD kernels fuse a multiply and an add only where they say so, so that every vector width
 # of a target computes the same sums (the compiler would otherwise contract some and not others).
-# The loudness filter's kernels must give the sums of its scalar code, which has no fused steps.
 set_source_files_properties(
     "${CMAKE_CURRENT_SOURCE_DIR}/signal/ClipperSimd.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/signal/OversamplingSimd.cpp"
-    "${CMAKE_CURRENT_SOURCE_DIR}/signal/KWeightingFilter.cpp"
     PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
 
 # The day of the build for the About window, from a header rewritten (when the day changed) on

@@ -1,7 +1,5 @@
 #include "signal/KWeightingFilter.h"
 
-#include "signal/SimdDispatch.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -108,13 +106,11 @@ namespace q85p
    #if ! defined (__clang__)
     #pragma GCC diagnostic push
     #pragma GCC diagnostic ignored "-Wpsabi"   // the ABI of AVX values passed between functions: all inlined
-    #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"   // GCC 12: AVX-512 inserts start from an undefined vector
    #endif
     namespace
     {
-        // Two, four or eight channels per register, as the SIMD targets choose: SSE2 (which
-        // every x86-64 CPU has), AVX or AVX-512 (without FMA, so the sums stay those of one
-        // channel's process()).
+        // Two or four channels per register: SSE2 (which every x86-64 CPU has) or, where the
+        // CPU has it, AVX (without FMA, so the sums stay those of one channel's process()).
         struct Sse2
         {
             using V = __m128d;
@@ -151,28 +147,11 @@ namespace q85p
             }
         };
 
-        // Eight channels per register: two registers are sixteen channels, so that the layouts
-        // up to 9.1.6 run as one group, two recursions side by side.
-        struct Avx512
+        const bool cpuHasAvx = []
         {
-            using V = __m512d;
-            static constexpr int lanes = 8;
-            __attribute__ ((target ("avx512f"))) static V set1 (double x) noexcept           { return _mm512_set1_pd (x); }
-            __attribute__ ((target ("avx512f"))) static V zero() noexcept                    { return _mm512_setzero_pd(); }
-            __attribute__ ((target ("avx512f"))) static V add (V a, V b) noexcept            { return _mm512_add_pd (a, b); }
-            __attribute__ ((target ("avx512f"))) static V sub (V a, V b) noexcept            { return _mm512_sub_pd (a, b); }
-            __attribute__ ((target ("avx512f"))) static V mul (V a, V b) noexcept            { return _mm512_mul_pd (a, b); }
-            __attribute__ ((target ("avx512f"))) static V load (const double* x) noexcept    { return _mm512_loadu_pd (x); }
-            __attribute__ ((target ("avx512f"))) static void store (double* x, V v) noexcept { _mm512_storeu_pd (x, v); }
-            __attribute__ ((target ("avx512f"))) static V gather (const double* const* x, int k) noexcept
-            {
-                const auto low = _mm256_set_m128d (_mm_loadh_pd (_mm_load_sd (x[2] + k), x[3] + k),
-                                                   _mm_loadh_pd (_mm_load_sd (x[0] + k), x[1] + k));
-                const auto high = _mm256_set_m128d (_mm_loadh_pd (_mm_load_sd (x[6] + k), x[7] + k),
-                                                    _mm_loadh_pd (_mm_load_sd (x[4] + k), x[5] + k));
-                return _mm512_insertf64x4 (_mm512_castpd256_pd512 (low), high, 1);
-            }
-        };
+            __builtin_cpu_init();   // may run before the library's own initialisation
+            return __builtin_cpu_supports ("avx") != 0;
+        }();
        #endif
     }
 
@@ -274,13 +253,6 @@ namespace q85p
         {
             sumsOfSquaresGroups<Avx> (filters, channels, count, n, sums);
         }
-
-        __attribute__ ((target ("avx512f")))
-        void sumsOfSquaresAvx512 (KWeightingFilter* const* filters, const double* const* channels, int count, int n,
-                                  double* sums) noexcept
-        {
-            sumsOfSquaresGroups<Avx512> (filters, channels, count, n, sums);
-        }
        #endif
 
         void sumsOfSquaresSse2 (KWeightingFilter* const* filters, const double* const* channels, int count, int n,
@@ -299,13 +271,10 @@ namespace q85p
     {
        #if defined (__SSE2__)
        #if ! defined (__clang__)
-        // The SIMD targets' choice, so that a test can run each of these kernels on one machine.
-        switch (simd::activeTarget())
+        if (cpuHasAvx)
         {
-            case simd::Target::avx512: sumsOfSquaresAvx512 (filters, channels, count, n, sums); return;
-            case simd::Target::avx2:   sumsOfSquaresAvx (filters, channels, count, n, sums); return;
-            case simd::Target::sse4:
-            case simd::Target::portable: break;
+            sumsOfSquaresAvx (filters, channels, count, n, sums);
+            return;
         }
        #endif
         sumsOfSquaresSse2 (filters, channels, count, n, sums);

@@ -2,7 +2,6 @@
 
 #include "signal/KWeightingFilter.h"
 #include "signal/LoudnessHistogram.h"
-#include "support/EverySimdTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -99,45 +98,41 @@ TEST (LoudnessMeter, FilterProcessesLikeItsCoefficients)
 }
 
 // The meters filter their channels side by side; each channel must come out as if filtered on
-// its own, to the bit, for full and partial groups and across calls, with the kernels of every
-// SIMD target the machine runs.
+// its own, to the bit, for full and partial groups and across calls.
 TEST (LoudnessMeter, SideBySideFilteringEqualsOneChannelAtATime)
 {
-    q85test::forEverySimdTarget ([]
+    for (int count : { 1, 2, 3, 4, 5, 8, 9, 15 })
     {
-        for (int count : { 1, 2, 3, 4, 5, 8, 9, 15, 16, 17 })
+        SCOPED_TRACE (count);
+        Noise noise;
+        std::vector<std::vector<double>> x ((size_t) count, std::vector<double> (300));
+        for (int ch = 0; ch < count; ++ch)
+            for (auto& v : x[(size_t) ch])
+                v = noise.next() * (1.0 + ch);
+        std::vector<KWeightingFilter> alone ((size_t) count), together ((size_t) count);
+        for (int ch = 0; ch < count; ++ch)
         {
-            SCOPED_TRACE (count);
-            Noise noise;
-            std::vector<std::vector<double>> x ((size_t) count, std::vector<double> (300));
-            for (int ch = 0; ch < count; ++ch)
-                for (auto& v : x[(size_t) ch])
-                    v = noise.next() * (1.0 + ch);
-            std::vector<KWeightingFilter> alone ((size_t) count), together ((size_t) count);
-            for (int ch = 0; ch < count; ++ch)
-            {
-                alone[(size_t) ch].setup (44100.0);
-                together[(size_t) ch].setup (44100.0);
-            }
-            for (int start : { 0, 7, 100 })   // pieces of 7, 93 and 200 samples
-            {
-                const int n = start == 0 ? 7 : (start == 7 ? 93 : 200);
-                std::vector<KWeightingFilter*> filters;
-                std::vector<const double*> channels;
-                for (int ch = 0; ch < count; ++ch)
-                {
-                    filters.push_back (&together[(size_t) ch]);
-                    channels.push_back (x[(size_t) ch].data() + start);
-                }
-                std::vector<double> sums ((size_t) count);
-                KWeightingFilter::processSumsOfSquares (filters.data(), channels.data(), count, n, sums.data());
-                for (int ch = 0; ch < count; ++ch)
-                    ASSERT_EQ (sums[(size_t) ch], alone[(size_t) ch].processSumOfSquares (channels[(size_t) ch], n)) << ch;
-            }
-            for (int ch = 0; ch < count; ++ch)
-                ASSERT_EQ (together[(size_t) ch].process (0.5), alone[(size_t) ch].process (0.5)) << ch;
+            alone[(size_t) ch].setup (44100.0);
+            together[(size_t) ch].setup (44100.0);
         }
-    });
+        for (int start : { 0, 7, 100 })   // pieces of 7, 93 and 200 samples
+        {
+            const int n = start == 0 ? 7 : (start == 7 ? 93 : 200);
+            std::vector<KWeightingFilter*> filters;
+            std::vector<const double*> channels;
+            for (int ch = 0; ch < count; ++ch)
+            {
+                filters.push_back (&together[(size_t) ch]);
+                channels.push_back (x[(size_t) ch].data() + start);
+            }
+            std::vector<double> sums ((size_t) count);
+            KWeightingFilter::processSumsOfSquares (filters.data(), channels.data(), count, n, sums.data());
+            for (int ch = 0; ch < count; ++ch)
+                ASSERT_EQ (sums[(size_t) ch], alone[(size_t) ch].processSumOfSquares (channels[(size_t) ch], n)) << ch;
+        }
+        for (int ch = 0; ch < count; ++ch)
+            ASSERT_EQ (together[(size_t) ch].process (0.5), alone[(size_t) ch].process (0.5)) << ch;
+    }
 }
 
 TEST (LoudnessMeter, StereoSineAtMinus23ReadsMinus23AtEveryRate)
