@@ -6,7 +6,9 @@
 // on); one that is not installed is reported and left out. The LV2 bundle declares stereo
 // only, so the 9.1.6 figures come from the built VST3 bundle. All cases run in turn in each
 // round, so that changing load on a shared machine falls on all of them; the best of the
-// rounds counts. Prints each real-time factor and the ratios the speed goals are set in.
+// rounds counts (nine unless --repeat says otherwise: on a machine whose other load comes and
+// goes for tens of seconds, enough for every case to meet a quiet spell). Prints each
+// real-time factor and the ratios the speed goals are set in.
 // --lv2 BUNDLE and --vst3 BUNDLE load other bundles than the build tree's.
 
 #include "BenchSupport.h"
@@ -211,7 +213,7 @@ namespace
 
 int main (int argc, char** argv)
 {
-    const auto options = q85bench::CommonOptions::parse (argc, argv, 5);
+    const auto options = q85bench::CommonOptions::parse (argc, argv, 9);
     juce::String lv2Path = Q85_BENCH_LV2_BUNDLE, vst3Path = Q85_BENCH_VST3_BUNDLE;
     for (int i = 1; i + 1 < argc; ++i)
     {

@@ -127,22 +127,49 @@ namespace q85p::simd::HWY_NAMESPACE
         return hn::Min (hn::Max (y, hn::Neg (one)), one);
     }
 
-    template <class D, class V>
-    HWY_INLINE V biquad (D d, const double* f, V x, V& x1, V& x2, V& y1, V& y2)
+    // A flavour's peaking filter (b0 b1 b2 a1 a2) in the form that computes each output from
+    // the outputs two and four samples back: its transfer function N(z) / D(z) times
+    // D(-z) / D(-z), whose denominator D(z) D(-z) has only even powers. Two outputs in a row are
+    // then worked out side by side, and the chain from one output to the next is one
+    // multiply-add every second sample instead of every sample (the filter runs sample after
+    // sample). The added poles are the negatives of the filter's own, as far inside the unit
+    // circle, and cancel to rounding.
+    struct FilterAhead
     {
-        // The newest output enters last, in one multiply-add, so that the chain from one
-        // sample's output to the next is that one operation (the filter runs sample after
-        // sample); the other terms are computed meanwhile.
-        V out = hn::Mul (hn::Set (d, f[0]), x);
-        out = hn::Add (out, hn::Mul (hn::Set (d, f[1]), x1));
-        out = hn::Add (out, hn::Mul (hn::Set (d, f[2]), x2));
-        out = hn::Sub (out, hn::Mul (hn::Set (d, f[4]), y2));
-        out = hn::NegMulAdd (hn::Set (d, f[3]), y1, out);
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = out;
+        double g[5];      // N(z) D(-z)
+        double c2, c4;    // D(z) D(-z) = 1 + c2 z^-2 + c4 z^-4
+
+        explicit FilterAhead (const double* f) noexcept
+            : g { f[0], f[1] - f[3] * f[0], f[2] - f[3] * f[1] + f[4] * f[0], f[4] * f[1] - f[3] * f[2], f[4] * f[2] },
+              c2 (2.0 * f[4] - f[3] * f[3]), c4 (f[4] * f[4]) {}
+    };
+
+    // One step; h holds the last four inputs and outputs, newest first (as ClipperLanes::post).
+    template <class D, class V>
+    HWY_INLINE V filterStep (D d, const FilterAhead& k, V x, V* h)
+    {
+        V out = hn::Mul (hn::Set (d, k.g[0]), x);
+        for (int i = 1; i < 5; ++i)
+            out = hn::MulAdd (hn::Set (d, k.g[i]), h[i - 1], out);
+        out = hn::NegMulAdd (hn::Set (d, k.c4), h[7], out);
+        out = hn::NegMulAdd (hn::Set (d, k.c2), h[5], out);   // the output two back enters last
+        h[3] = h[2]; h[2] = h[1]; h[1] = h[0]; h[0] = x;
+        h[7] = h[6]; h[6] = h[5]; h[5] = h[4]; h[4] = out;
         return out;
+    }
+
+    template <class D, class V>
+    HWY_INLINE void loadHistory (D d, const double (*state)[ClipperLanes::maxLanes], V* h)
+    {
+        for (int i = 0; i < 8; ++i)
+            h[i] = hn::Load (d, state[i]);
+    }
+
+    template <class D, class V>
+    HWY_INLINE void storeHistory (D d, const V* h, double (*state)[ClipperLanes::maxLanes])
+    {
+        for (int i = 0; i < 8; ++i)
+            hn::Store (h[i], d, state[i]);
     }
 
     // 10^(-t/20) for an over term t in [0, 3] (it never leaves that range): e^x for x in
@@ -179,48 +206,67 @@ namespace q85p::simd::HWY_NAMESPACE
 
    #if HWY_TARGET == HWY_AVX3
     // Eight lanes whose channels were all active on every row: the rows go into the rings eight
-    // at a time, transposed in registers, one store per lane (a lane at its ring's end takes
-    // its eight one by one). Returns the first row left for the general writer.
+    // at a time, transposed in registers, one store per lane and block of rows. A lane's ring
+    // position is worked out once for the whole run; a lane whose run would pass its ring's end
+    // (once per trip round it) takes its levels one by one afterwards. Returns the first row
+    // left for the general writer.
     HWY_INLINE int writeRingsByBlocks (ClipperLanes& S, const double* levels, const double* allActive,
                                        int first, int last) noexcept
     {
         for (int i = 0; i < 8; ++i)
             if (S.ring[i] != nullptr && allActive[i] == 0.0)
                 return first;
+        const int rows = (last - first) / 8 * 8;
+        if (rows == 0)
+            return first;
         const int length = S.ringLength;
-        for (; first + 8 <= last; first += 8)
+        alignas (64) double unused[8];   // where the lanes without a run in place store
+        double* target[8];
+        int step[8];
+        for (int i = 0; i < 8; ++i)
+        {
+            const int index = S.windowIndex[i];
+            const bool inPlace = S.ring[i] != nullptr && index + rows <= length;
+            target[i] = inPlace ? S.ring[i] + index : unused;
+            step[i] = inPlace ? 8 : 0;
+            if (inPlace)
+                for (int k = 0; k < rows; k += 8)
+                    prefetchRingLine (S.ring[i], index + k, length);
+        }
+        for (int b = 0; b < rows; b += 8)
         {
             __m512d row[8], lane[8];
             for (int k = 0; k < 8; ++k)
-                row[k] = _mm512_loadu_pd (levels + (first + k) * 8);
+                row[k] = _mm512_loadu_pd (levels + (first + b + k) * 8);
             transpose8x8 (row, lane);
             for (int i = 0; i < 8; ++i)
             {
-                double* ring = S.ring[i];
-                if (ring == nullptr)
-                    continue;
-                int index = S.windowIndex[i];
-                prefetchRingLine (ring, index, length);
-                if (index + 8 <= length)
-                {
-                    _mm512_storeu_pd (ring + index, lane[i]);
-                    index += 8;
-                }
-                else
-                {
-                    alignas (64) double values[8];
-                    _mm512_store_pd (values, lane[i]);
-                    for (int k = 0; k < 8; ++k)
-                    {
-                        ring[index] = values[k];
-                        index = index + 1 == length ? 0 : index + 1;
-                    }
-                }
-                S.windowIndex[i] = index == length ? 0 : index;
-                S.windowCount[i] += 8;
+                _mm512_storeu_pd (target[i], lane[i]);
+                target[i] += step[i];
             }
         }
-        return first;
+        for (int i = 0; i < 8; ++i)
+        {
+            double* ring = S.ring[i];
+            if (ring == nullptr)
+                continue;
+            int index = S.windowIndex[i];
+            if (step[i] == 0)
+            {
+                for (int r = first; r < first + rows; ++r)
+                {
+                    ring[index] = levels[r * 8 + i];
+                    index = index + 1 == length ? 0 : index + 1;
+                }
+            }
+            else
+            {
+                index += rows;
+            }
+            S.windowIndex[i] = index == length ? 0 : index;
+            S.windowCount[i] += rows;
+        }
+        return first + rows;
     }
    #endif
 
@@ -595,18 +641,16 @@ namespace q85p::simd::HWY_NAMESPACE
             auto filteredLoudest = zero;
             if constexpr (Flavor == sharp)
             {
-                auto x1 = hn::Load (d, S.pre[0]), x2 = hn::Load (d, S.pre[1]);
-                auto y1 = hn::Load (d, S.pre[2]), y2 = hn::Load (d, S.pre[3]);
+                const FilterAhead ahead (C.pre);
+                hn::Vec<decltype (d)> h[8];
+                loadHistory (d, S.pre, h);
                 for (int j = 0; j < n; ++j)
                 {
-                    const auto y = biquad (d, C.pre, hn::Load (d, work + j * Lanes), x1, x2, y1, y2);
+                    const auto y = filterStep (d, ahead, hn::Load (d, work + j * Lanes), h);
                     filteredLoudest = hn::Max (filteredLoudest, hn::Abs (y));
                     hn::Store (y, d, work + j * Lanes);
                 }
-                hn::Store (x1, d, S.pre[0]);
-                hn::Store (x2, d, S.pre[1]);
-                hn::Store (y1, d, S.pre[2]);
-                hn::Store (y2, d, S.pre[3]);
+                storeHistory (d, h, S.pre);
             }
 
             // The statistics of what enters the curve (the padding left out), the curve, and
@@ -627,6 +671,7 @@ namespace q85p::simd::HWY_NAMESPACE
             alignas (64) double bendSamples[chunkElements + width];
             unsigned char bendMasks[chunkElements / width];   // which lanes of each vector bend
             int bent = 0;
+            bool expandInFilter = false;
            #endif
             // The padding is 0 here too, so it adds nothing to either statistic.
             const auto statistics = [&] (int e)
@@ -670,7 +715,9 @@ namespace q85p::simd::HWY_NAMESPACE
                 std::fill (bendSamples + bent, bendSamples + bentPadded, 0.0);   // 0 stays 0
                 for (int k = 0; k < bentPadded; k += width)
                     hn::Store (curve (hn::Load (df, bendSamples + k)), df, bendSamples + k);
-                for (int e = 0, k = 0; e < padded; e += width)
+                // (VINTAGE puts them back in its filter's pass where a row is a whole vector)
+                expandInFilter = Flavor == vintage && Lanes == width;
+                for (int e = 0, k = 0; e < padded && ! expandInFilter; e += width)
                 {
                     const auto bends = bendMasks[e / width];
                     if (bends == 0)
@@ -686,17 +733,32 @@ namespace q85p::simd::HWY_NAMESPACE
             if constexpr (Flavor == vintage)
             {
                 const auto rowCeiling = hn::Set (d, C.ceiling), rowFloor = hn::Set (d, -C.ceiling);
-                auto x1 = hn::Load (d, S.post[0]), x2 = hn::Load (d, S.post[1]);
-                auto y1 = hn::Load (d, S.post[2]), y2 = hn::Load (d, S.post[3]);
+                const FilterAhead ahead (C.post);
+                hn::Vec<decltype (d)> h[8];
+                loadHistory (d, S.post, h);
+               #if HWY_TARGET == HWY_AVX3
+                int k = 0;   // the bent samples before this row
+               #endif
+                const auto curvedRow = [&] (int j)
+                {
+                    auto x = hn::Load (d, work + j * Lanes);
+                   #if HWY_TARGET == HWY_AVX3
+                    if constexpr (Lanes == width)
+                        if (expandInFilter)
+                        {
+                            const auto bends = bendMasks[j];
+                            x = decltype (x) { _mm512_mask_expand_pd (x.raw, bends, hn::LoadU (d, bendSamples + k).raw) };
+                            k += __builtin_popcount (bends);
+                        }
+                   #endif
+                    return x;
+                };
                 for (int j = 0; j < n; ++j)
                 {
-                    const auto y = biquad (d, C.post, hn::Load (d, work + j * Lanes), x1, x2, y1, y2);
+                    const auto y = filterStep (d, ahead, curvedRow (j), h);
                     hn::Store (hn::Min (hn::Max (y, rowFloor), rowCeiling), d, work + j * Lanes);
                 }
-                hn::Store (x1, d, S.post[0]);
-                hn::Store (x2, d, S.post[1]);
-                hn::Store (y1, d, S.post[2]);
-                hn::Store (y2, d, S.post[3]);
+                storeHistory (d, h, S.post);
             }
 
             if (! inPlace)
