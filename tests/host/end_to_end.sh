@@ -206,6 +206,8 @@ drive_editor()
     await_change "e2e-$host-help-menu" "$p-closed.png" 1500 780 626 40 150 169
     click_at 780 706 77            # Manuals
     await_change "e2e-$host-manuals" "$p-help-menu.png" 500 780 626 40 150 169
+    # A busy host may still be drawing the guides' page: its rows answer once it is drawn.
+    await_still "e2e-$host-manuals-drawn" 780 626 40 150 169
     # Back, the header, the quick guide and a rule come before the guides.
     click_at 780 706 124           # EN - Dark
     for _ in $(seq 100); do [ -f "$Q85_E2E_OPENED" ] && break; sleep 0.1; done
