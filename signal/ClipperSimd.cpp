@@ -127,49 +127,22 @@ namespace q85p::simd::HWY_NAMESPACE
         return hn::Min (hn::Max (y, hn::Neg (one)), one);
     }
 
-    // A flavour's peaking filter (b0 b1 b2 a1 a2) in the form that computes each output from
-    // the outputs two and four samples back: its transfer function N(z) / D(z) times
-    // D(-z) / D(-z), whose denominator D(z) D(-z) has only even powers. Two outputs in a row are
-    // then worked out side by side, and the chain from one output to the next is one
-    // multiply-add every second sample instead of every sample (the filter runs sample after
-    // sample). The added poles are the negatives of the filter's own, as far inside the unit
-    // circle, and cancel to rounding.
-    struct FilterAhead
-    {
-        double g[5];      // N(z) D(-z)
-        double c2, c4;    // D(z) D(-z) = 1 + c2 z^-2 + c4 z^-4
-
-        explicit FilterAhead (const double* f) noexcept
-            : g { f[0], f[1] - f[3] * f[0], f[2] - f[3] * f[1] + f[4] * f[0], f[4] * f[1] - f[3] * f[2], f[4] * f[2] },
-              c2 (2.0 * f[4] - f[3] * f[3]), c4 (f[4] * f[4]) {}
-    };
-
-    // One step; h holds the last four inputs and outputs, newest first (as ClipperLanes::post).
     template <class D, class V>
-    HWY_INLINE V filterStep (D d, const FilterAhead& k, V x, V* h)
+    HWY_INLINE V biquad (D d, const double* f, V x, V& x1, V& x2, V& y1, V& y2)
     {
-        V out = hn::Mul (hn::Set (d, k.g[0]), x);
-        for (int i = 1; i < 5; ++i)
-            out = hn::MulAdd (hn::Set (d, k.g[i]), h[i - 1], out);
-        out = hn::NegMulAdd (hn::Set (d, k.c4), h[7], out);
-        out = hn::NegMulAdd (hn::Set (d, k.c2), h[5], out);   // the output two back enters last
-        h[3] = h[2]; h[2] = h[1]; h[1] = h[0]; h[0] = x;
-        h[7] = h[6]; h[6] = h[5]; h[5] = h[4]; h[4] = out;
+        // The newest output enters last, in one multiply-add, so that the chain from one
+        // sample's output to the next is that one operation (the filter runs sample after
+        // sample); the other terms are computed meanwhile.
+        V out = hn::Mul (hn::Set (d, f[0]), x);
+        out = hn::Add (out, hn::Mul (hn::Set (d, f[1]), x1));
+        out = hn::Add (out, hn::Mul (hn::Set (d, f[2]), x2));
+        out = hn::Sub (out, hn::Mul (hn::Set (d, f[4]), y2));
+        out = hn::NegMulAdd (hn::Set (d, f[3]), y1, out);
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = out;
         return out;
-    }
-
-    template <class D, class V>
-    HWY_INLINE void loadHistory (D d, const double (*state)[ClipperLanes::maxLanes], V* h)
-    {
-        for (int i = 0; i < 8; ++i)
-            h[i] = hn::Load (d, state[i]);
-    }
-
-    template <class D, class V>
-    HWY_INLINE void storeHistory (D d, const V* h, double (*state)[ClipperLanes::maxLanes])
-    {
-        for (int i = 0; i < 8; ++i)
-            hn::Store (h[i], d, state[i]);
     }
 
     // 10^(-t/20) for an over term t in [0, 3] (it never leaves that range): e^x for x in
@@ -641,16 +614,18 @@ namespace q85p::simd::HWY_NAMESPACE
             auto filteredLoudest = zero;
             if constexpr (Flavor == sharp)
             {
-                const FilterAhead ahead (C.pre);
-                hn::Vec<decltype (d)> h[8];
-                loadHistory (d, S.pre, h);
+                auto x1 = hn::Load (d, S.pre[0]), x2 = hn::Load (d, S.pre[1]);
+                auto y1 = hn::Load (d, S.pre[2]), y2 = hn::Load (d, S.pre[3]);
                 for (int j = 0; j < n; ++j)
                 {
-                    const auto y = filterStep (d, ahead, hn::Load (d, work + j * Lanes), h);
+                    const auto y = biquad (d, C.pre, hn::Load (d, work + j * Lanes), x1, x2, y1, y2);
                     filteredLoudest = hn::Max (filteredLoudest, hn::Abs (y));
                     hn::Store (y, d, work + j * Lanes);
                 }
-                storeHistory (d, h, S.pre);
+                hn::Store (x1, d, S.pre[0]);
+                hn::Store (x2, d, S.pre[1]);
+                hn::Store (y1, d, S.pre[2]);
+                hn::Store (y2, d, S.pre[3]);
             }
 
             // The statistics of what enters the curve (the padding left out), the curve, and
@@ -733,9 +708,8 @@ namespace q85p::simd::HWY_NAMESPACE
             if constexpr (Flavor == vintage)
             {
                 const auto rowCeiling = hn::Set (d, C.ceiling), rowFloor = hn::Set (d, -C.ceiling);
-                const FilterAhead ahead (C.post);
-                hn::Vec<decltype (d)> h[8];
-                loadHistory (d, S.post, h);
+                auto x1 = hn::Load (d, S.post[0]), x2 = hn::Load (d, S.post[1]);
+                auto y1 = hn::Load (d, S.post[2]), y2 = hn::Load (d, S.post[3]);
                #if HWY_TARGET == HWY_AVX3
                 int k = 0;   // the bent samples before this row
                #endif
@@ -755,10 +729,13 @@ namespace q85p::simd::HWY_NAMESPACE
                 };
                 for (int j = 0; j < n; ++j)
                 {
-                    const auto y = filterStep (d, ahead, curvedRow (j), h);
+                    const auto y = biquad (d, C.post, curvedRow (j), x1, x2, y1, y2);
                     hn::Store (hn::Min (hn::Max (y, rowFloor), rowCeiling), d, work + j * Lanes);
                 }
-                storeHistory (d, h, S.post);
+                hn::Store (x1, d, S.post[0]);
+                hn::Store (x2, d, S.post[1]);
+                hn::Store (y1, d, S.post[2]);
+                hn::Store (y2, d, S.post[3]);
             }
 
             if (! inPlace)

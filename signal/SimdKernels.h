@@ -65,8 +65,8 @@ namespace q85p::simd
         alignas (64) double previousLevel[maxLanes];
         alignas (64) double transientRise[maxLanes];
         alignas (64) double positionGain[maxLanes];   // 10^(-position/20), renewed with the position
-        alignas (64) double post[8][maxLanes];        // x1 x2 x3 x4 y1 y2 y3 y4, newest first
-        alignas (64) double pre[8][maxLanes];
+        alignas (64) double post[4][maxLanes];        // x1 x2 y1 y2
+        alignas (64) double pre[4][maxLanes];
         alignas (64) double peak[maxLanes];           // statistics of the block
         alignas (64) double overs[maxLanes];
 

@@ -257,7 +257,7 @@ namespace q85p
                     lanes.position[i] = lanes.velocity[i] = lanes.overTerm[i] = lanes.envelope[i] = 0.0;
                     lanes.detectorOn[i] = lanes.detectorFade[i] = lanes.previousLevel[i] = lanes.transientRise[i] = 0.0;
                     lanes.positionGain[i] = 1.0;
-                    for (int j = 0; j < 8; ++j)
+                    for (int j = 0; j < 4; ++j)
                         lanes.post[j][i] = lanes.pre[j][i] = 0.0;
                     lanes.peak[i] = lanes.overs[i] = 0.0;
                     lanes.ring[i] = nullptr;
@@ -275,13 +275,8 @@ namespace q85p
                 lanes.previousLevel[i] = c.previousLevel;
                 lanes.transientRise[i] = c.transientRise;
                 lanes.positionGain[i] = std::pow (10.0, -c.position / 20.0);
-                for (int j = 0; j < 4; ++j)
-                {
-                    lanes.post[j][i] = c.post.x[(size_t) j];
-                    lanes.post[4 + j][i] = c.post.y[(size_t) j];
-                    lanes.pre[j][i] = c.pre.x[(size_t) j];
-                    lanes.pre[4 + j][i] = c.pre.y[(size_t) j];
-                }
+                lanes.post[0][i] = c.postX1; lanes.post[1][i] = c.postX2; lanes.post[2][i] = c.postY1; lanes.post[3][i] = c.postY2;
+                lanes.pre[0][i] = c.preX1; lanes.pre[1][i] = c.preX2; lanes.pre[2][i] = c.preY1; lanes.pre[3][i] = c.preY2;
                 lanes.peak[i] = 0.0;
                 lanes.overs[i] = 0.0;
                 lanes.ring[i] = channels[(size_t) index].windowRing.data();
@@ -329,13 +324,8 @@ namespace q85p
                 c.detectorFade = lanes.detectorFade[i];
                 c.previousLevel = lanes.previousLevel[i];
                 c.transientRise = lanes.transientRise[i];
-                for (int j = 0; j < 4; ++j)
-                {
-                    c.post.x[(size_t) j] = lanes.post[j][i];
-                    c.post.y[(size_t) j] = lanes.post[4 + j][i];
-                    c.pre.x[(size_t) j] = lanes.pre[j][i];
-                    c.pre.y[(size_t) j] = lanes.pre[4 + j][i];
-                }
+                c.postX1 = lanes.post[0][i]; c.postX2 = lanes.post[1][i]; c.postY1 = lanes.post[2][i]; c.postY2 = lanes.post[3][i];
+                c.preX1 = lanes.pre[0][i]; c.preX2 = lanes.pre[1][i]; c.preY1 = lanes.pre[2][i]; c.preY2 = lanes.pre[3][i];
                 c.windowCount = lanes.windowCount[i];
                 c.windowIndex = lanes.windowIndex[i];
                 c.sampleCounter = lanes.sampleCounter;
@@ -482,7 +472,10 @@ namespace q85p
 
             if (sharp)
             {
-                y = s.pre.step (c.pre, y);
+                const auto& f = c.pre;
+                const double out = f[0] * y + f[1] * s.preX1 + f[2] * s.preX2 - f[3] * s.preY1 - f[4] * s.preY2;
+                s.preX2 = s.preX1; s.preX1 = y; s.preY2 = s.preY1; s.preY1 = out;
+                y = out;
             }
 
             const double a = std::abs (y);
@@ -498,7 +491,10 @@ namespace q85p
 
             if (vintage)
             {
-                y = s.post.step (c.post, y);
+                const auto& f = c.post;
+                const double out = f[0] * y + f[1] * s.postX1 + f[2] * s.postX2 - f[3] * s.postY1 - f[4] * s.postY2;
+                s.postX2 = s.postX1; s.postX1 = y; s.postY2 = s.postY1; s.postY1 = out;
+                y = out;
             }
 
             x[k] = std::clamp (y, -ceiling, ceiling);

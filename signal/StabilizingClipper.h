@@ -43,22 +43,6 @@ namespace q85p
     double clipCurveModern (double y) noexcept;
     double clipCurveSharp (double y) noexcept;
 
-    /** A peaking filter's last four inputs and outputs, newest first. One step here is the
-        filter's direct form; the SIMD kernels work from the outputs two and four back. */
-    struct FilterHistory
-    {
-        std::array<double, 4> x {}, y {};
-
-        /** out = b0 in + b1 x1 + b2 x2 - a1 y1 - a2 y2, for f = b0 b1 b2 a1 a2. */
-        double step (const std::array<double, 5>& f, double in) noexcept
-        {
-            const double out = f[0] * in + f[1] * x[0] + f[2] * x[1] - f[3] * y[0] - f[4] * y[1];
-            x = { in, x[0], x[1], x[2] };
-            y = { out, y[0], y[1], y[2] };
-            return out;
-        }
-    };
-
     /** The stabiliser state of one clipped channel; all zero after a reset. */
     struct ClipperChannel
     {
@@ -74,7 +58,8 @@ namespace q85p
         int windowIndex = 0;
         std::vector<double> windowRing;  // capacity reserved for the longest window
         std::int64_t sampleCounter = 0;
-        FilterHistory post, pre;      // VINTAGE's filter after the curve, SHARP's before it
+        double postX1 = 0.0, postX2 = 0.0, postY1 = 0.0, postY2 = 0.0;
+        double preX1 = 0.0, preX2 = 0.0, preY1 = 0.0, preY2 = 0.0;
 
         /** Zeroes every value and the ring, resized (within capacity) to windowLength. */
         void clear (int windowLength) noexcept;

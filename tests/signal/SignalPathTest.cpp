@@ -385,7 +385,7 @@ TEST_F (SignalPath, HugeFiniteSamplesKeepEveryStateFinite)
     for (int i = 0; i < p->path.getClipper().getChannelCount(); ++i)
     {
         const auto& s = p->path.getClipper().getChannel (i);
-        for (double v : { s.position, s.velocity, s.overTerm, s.envelope, s.post.y[0], s.pre.y[0] })
+        for (double v : { s.position, s.velocity, s.overTerm, s.envelope, s.postY1, s.preY1 })
             EXPECT_TRUE (std::isfinite (v)) << "clipper channel " << i;
     }
     EXPECT_TRUE (std::isfinite (p->path.readouts.truePeak.load()));

@@ -297,7 +297,7 @@ TEST (StabilizingClipper, FlavourChangeClearsEveryChannel)
         EXPECT_EQ (s.previousLevel, 0.0);
         EXPECT_EQ (s.windowCount, 0);
         EXPECT_EQ (s.sampleCounter, 0);
-        EXPECT_EQ (s.pre.y[0], 0.0);
+        EXPECT_EQ (s.preY1, 0.0);
         EXPECT_EQ ((int) s.windowRing.size(), c.getWindowLength());
         for (double v : s.windowRing)
             ASSERT_EQ (v, 0.0);
@@ -359,7 +359,7 @@ TEST (StabilizingClipper, AbsurdInputLeavesTheStateFinite)
             {
                 const auto& s = fast.getChannel (i);
                 EXPECT_TRUE (std::isfinite (s.position) && std::isfinite (s.velocity) && std::isfinite (s.envelope)
-                             && std::isfinite (s.overTerm) && std::isfinite (s.pre.y[0]) && std::isfinite (s.post.y[0]));
+                             && std::isfinite (s.overTerm) && std::isfinite (s.preY1) && std::isfinite (s.postY1));
             }
             EXPECT_TRUE (std::isfinite (fast.getStats().peakIn));
         }
