@@ -159,6 +159,38 @@ TEST (StabilizingClipper, SplittingIntoSubBlocksGivesIdenticalOutput)
     });
 }
 
+// The flavours' peaking filters in the kernels stay with the literal formulas over a long run
+// where their poles come nearest the unit circle (the highest rate, where any rounding of a
+// rearranged filter grows most) and farthest from it (the lowest).
+TEST (StabilizingClipper, FilteredFlavoursMatchTheLiteralFormulasAtTheRatesExtremes)
+{
+    q85test::forEverySimdTarget ([]
+    {
+        for (double hostRate : { 44100.0, 192000.0 })
+            for (int flavour : { q85p::vintageFlavor, q85p::sharpFlavor })
+                for (int channels : { 2, 8 })
+                {
+                    SCOPED_TRACE (testing::Message() << hostRate << " Hz, flavour " << flavour << ", " << channels << " channels");
+                    auto fast = makeClipper (channels, 18.0f, flavour, 8.0 * hostRate);
+                    auto literal = makeClipper (channels, 18.0f, flavour, 8.0 * hostRate);
+                    auto a = programme (channels, 1 << 16, 29u);
+                    auto b = a;
+                    for (int pos = 0; pos < a.getNumSamples(); pos += 512)
+                    {
+                        juce::AudioBuffer<double> x (a.getArrayOfWritePointers(), channels, pos, 512);
+                        juce::AudioBuffer<double> y (b.getArrayOfWritePointers(), channels, pos, 512);
+                        fast.process (x, -1, 512, nullptr);
+                        literal.processScalar (y, -1, 512, nullptr);
+                    }
+                    double largest = 0.0;
+                    for (int ch = 0; ch < channels; ++ch)
+                        for (int k = 0; k < a.getNumSamples(); ++k)
+                            largest = std::max (largest, std::abs (a.getSample (ch, k) - b.getSample (ch, k)));
+                    EXPECT_LT (largest, 1e-12);
+                }
+    });
+}
+
 TEST (StabilizingClipper, ModernAtZeroDecibelsLeavesAHalfScaleSineUntouched)
 {
     auto c = makeClipper (2, 0.0f, q85p::modernFlavor);
