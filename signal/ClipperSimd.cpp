@@ -647,6 +647,15 @@ namespace q85p::simd::HWY_NAMESPACE
             unsigned char bendMasks[chunkElements / width];   // which lanes of each vector bend
             int bent = 0;
             bool expandInFilter = false;
+            // Vector v of the chunk with its bent samples back in place; `taken` counts the bent
+            // samples of the vectors before it.
+            const auto withBent = [&] (auto y, int v, int& taken)
+            {
+                const auto bends = bendMasks[v];
+                y = decltype (y) { _mm512_mask_expand_pd (y.raw, bends, hn::LoadU (df, bendSamples + taken).raw) };
+                taken += __builtin_popcount (bends);
+                return y;
+            };
            #endif
             // The padding is 0 here too, so it adds nothing to either statistic.
             const auto statistics = [&] (int e)
@@ -693,14 +702,8 @@ namespace q85p::simd::HWY_NAMESPACE
                 // (VINTAGE puts them back in its filter's pass where a row is a whole vector)
                 expandInFilter = Flavor == vintage && Lanes == width;
                 for (int e = 0, k = 0; e < padded && ! expandInFilter; e += width)
-                {
-                    const auto bends = bendMasks[e / width];
-                    if (bends == 0)
-                        continue;
-                    const auto y = hn::Load (df, work + e);
-                    hn::Store (decltype (y) { _mm512_mask_expand_pd (y.raw, bends, hn::LoadU (df, bendSamples + k).raw) }, df, work + e);
-                    k += __builtin_popcount (bends);
-                }
+                    if (bendMasks[e / width] != 0)
+                        hn::Store (withBent (hn::Load (df, work + e), e / width, k), df, work + e);
                #endif
             }
 
@@ -719,11 +722,7 @@ namespace q85p::simd::HWY_NAMESPACE
                    #if HWY_TARGET == HWY_AVX3
                     if constexpr (Lanes == width)
                         if (expandInFilter)
-                        {
-                            const auto bends = bendMasks[j];
-                            x = decltype (x) { _mm512_mask_expand_pd (x.raw, bends, hn::LoadU (d, bendSamples + k).raw) };
-                            k += __builtin_popcount (bends);
-                        }
+                            x = withBent (x, j, k);
                    #endif
                     return x;
                 };
