@@ -29,12 +29,14 @@ cp "$here/ardour-editor.config" "$XDG_CONFIG_HOME/ardour7/config"
 mkdir -p "$snapshots"
 
 export Q85_DAW_FORMAT="$format" Q85_DAW_PLUGIN="$plugin_id" Q85_DAW_SESSION="$work/session"
-if ! (cd "$work" && timeout -k 5 60 "$runner" "$here/ardour_gui_session.lua") >"$work/session.log" 2>&1 \
-    || ! grep -q "^session script finished$" "$work/session.log"; then
-    cat "$work/session.log"
+# The script's own lines are read from its standard output alone: Ardour's libraries write
+# their complaints to standard error unbuffered, which can land in the middle of a line.
+if ! (cd "$work" && timeout -k 5 60 "$runner" "$here/ardour_gui_session.lua") >"$work/session.out" 2>"$work/session.err" \
+    || ! grep -q "^session script finished$" "$work/session.out"; then
+    cat "$work/session.out" "$work/session.err"
     fail "the headless session script did not finish"
 fi
-window="$(sed -n 's/^window //p' "$work/session.log")"
+window="$(sed -n 's/^window //p' "$work/session.out")"
 python3 "$here/editor_window.py" open-at-start "$work/session/q85-editor.ardour" "$window"
 
 (cd "$work" && exec timeout -k 5 90 "$editor" --no-splash --no-announcements "$work/session/q85-editor.ardour") >"$work/ardour.log" 2>&1 &

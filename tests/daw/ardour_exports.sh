@@ -58,19 +58,23 @@ for attempt in 1 2 3 4 5 6 7 8; do
     for name in $todo; do rm -f "$work/exports/$name.wav"; done
 
     # In the background, so that the trap can stop it; timeout relays a TERM to it as well.
-    (cd "$work/run" && Q85_DAW_TODO="$todo" exec timeout -k 5 120 "$runner" "$here/ardour_session.lua") >"$work/ardour.log" 2>&1 &
+    # The script's own lines are read from its standard output alone: Ardour's libraries write
+    # their complaints to standard error unbuffered, which can land in the middle of a line.
+    (cd "$work/run" && Q85_DAW_TODO="$todo" exec timeout -k 5 120 "$runner" "$here/ardour_session.lua") \
+        >"$work/ardour.out" 2>"$work/ardour.err" &
     ardour_pid=$!
     status=0
     wait "$ardour_pid" || status=$?
     ardour_pid=""
+    cat "$work/ardour.out" "$work/ardour.err" >"$work/ardour.log"
     cat "$work/ardour.log" >>"$work/ardour-all.log"
 
-    finished="$(sed -n 's/^exported //p' "$work/ardour.log")"
+    finished="$(sed -n 's/^exported //p' "$work/ardour.out")"
     left=""
     for name in $todo; do grep -qxF "$name" <<<"$finished" || left="$left $name"; done
     todo="${left# }"
 
-    if [ "$status" -eq 0 ] && grep -q "^session script finished$" "$work/ardour.log"; then
+    if [ "$status" -eq 0 ] && grep -q "^session script finished$" "$work/ardour.out"; then
         [ -z "$todo" ] || { cat "$work/ardour.log"; fail "the session script finished without exporting: $todo"; }
         break
     fi
