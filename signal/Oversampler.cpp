@@ -19,9 +19,21 @@ namespace q85p
     {
         n = juce::jmax (1, n);
         kernel.assign (coefficients, coefficients + n);
-        scaledKernel.resize ((size_t) n);
-        for (int i = 0; i < n; ++i)
-            scaledKernel[(size_t) i] = 2.0 * kernel[(size_t) i];
+        const auto withPairSums = [n] (std::vector<double>& table, double scale, const std::vector<double>& c)
+        {
+            table.assign ((size_t) (n + simd::kernelPairSumCount (n)), 0.0);
+            for (int i = 0; i < n; ++i)
+                table[(size_t) i] = scale * c[(size_t) i];
+            for (int set = 0; set < 2; ++set)
+                for (int i = 0; i < simd::kernelPairSumLength (n, set); ++i)
+                {
+                    const int first = 4 * i + set, second = first + 2;
+                    table[(size_t) (n + simd::kernelPairSumIndex (n, set, i))] =
+                        table[(size_t) first] + (second < n ? table[(size_t) second] : 0.0);
+                }
+        };
+        withPairSums (interpolationKernel, 2.0, kernel);
+        withPairSums (decimationKernel, 1.0, kernel);
         tapCount = n;
         // Histories sized for another tap count would be overrun: size them anew.
         if (! interpolationPositions.empty())
@@ -41,12 +53,12 @@ namespace q85p
 
     size_t OversamplingStage::interpolationRingSize() const noexcept
     {
-        return (size_t) (2 * simd::interpolationRingRows (juce::jmax (1, tapCount)) * groupWidth);
+        return (size_t) ((2 * simd::interpolationRingRows (juce::jmax (1, tapCount)) + simd::pairCarryRows) * groupWidth);
     }
 
     size_t OversamplingStage::decimationRingSize() const noexcept
     {
-        return (size_t) (2 * 2 * simd::decimationRingRows (juce::jmax (1, tapCount)) * groupWidth);
+        return (size_t) ((2 * 2 * simd::decimationRingRows (juce::jmax (1, tapCount)) + simd::pairCarryRows) * groupWidth);
     }
 
     void OversamplingStage::clear() noexcept
@@ -63,7 +75,7 @@ namespace q85p
             return;
         simd::oversamplingKernels().width[simd::widthIndex (groupWidth)].interpolate[simd::tapsIndex (tapCount)] (
             interpolationRings.data() + interpolationRingSize() * (size_t) group, interpolationPositions[(size_t) group],
-            scaledKernel.data(), tapCount, in, inSamples, out);
+            interpolationKernel.data(), tapCount, in, inSamples, out);
     }
 
     void OversamplingStage::decimateGroup (int group, const double* in, int inSamples, double* out) noexcept
@@ -72,7 +84,7 @@ namespace q85p
             return;
         simd::oversamplingKernels().width[simd::widthIndex (groupWidth)].decimate[simd::tapsIndex (tapCount)] (
             decimationRings.data() + decimationRingSize() * (size_t) group, decimationPositions[(size_t) group],
-            kernel.data(), tapCount, in, inSamples, out);
+            decimationKernel.data(), tapCount, in, inSamples, out);
     }
 
     void OversamplingStage::interpolate (const double* const* in, int inSamples, double* const* out, int channels) noexcept

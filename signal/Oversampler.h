@@ -61,7 +61,9 @@ namespace q85p
 
     private:
         std::vector<double> kernel;        // as given
-        std::vector<double> scaledKernel;  // times 2: the level lost by the zero-stuffing, exactly
+        // What the kernels get (SimdKernels.h): the coefficients, then their tap-pair sums; up,
+        // times 2 (the level lost by the zero-stuffing, exactly).
+        std::vector<double> interpolationKernel, decimationKernel;
         int tapCount = 0;
         int channelCount = 0;
         int groupWidth = 2, groupCount = 0;

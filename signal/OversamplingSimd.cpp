@@ -93,12 +93,21 @@ namespace q85p::simd::HWY_NAMESPACE
     }
 
 #endif
+}
+HWY_AFTER_NAMESPACE();
 
+#include "signal/FirPairs-inl.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace q85p::simd::HWY_NAMESPACE
+{
     // Every output's sum runs in fixed chains (even and odd phase each split by the parity of
     // the tap pair in the up direction, four chains by tap index modulo 4 in the down direction),
     // always in the same order, so an output is the same to the bit whether it was computed
     // alone or together with its neighbours, whatever the block boundaries and the vector.
-    // Taps is the tap count when known at compile time (the three designed stages), or 0.
+    // Taps is the tap count when known at compile time (the three designed stages), or 0. The
+    // designed stages over a group that fills the widest vector take the pair form instead
+    // (FirPairs-inl.h), which keeps the same guarantee.
 
     // Up: output 2s = 2 sum c[2m] x[s - m], output 2s + 1 = 2 sum c[2m + 1] x[s - m] (the kernel
     // comes scaled by 2), m < half, plus c[taps - 1] x[s - half] in the even phase of an odd
@@ -114,11 +123,16 @@ namespace q85p::simd::HWY_NAMESPACE
         const bool oddTaps = (taps & 1) != 0;
         const bool lastInChain1 = (half & 1) != 0;
         const int rows = interpolationRingRows (taps);
-        int position = positionRef;
-        int s = 0;
 
         const hn::ScalableTag<double> df;
         constexpr int widest = (int) hn::MaxLanes (decltype (df)());
+        if constexpr (Taps > 0 && Width == widest && widest >= 8)
+        {
+            interpolateInPairs<Taps> (d, ring, positionRef, c, in, inSamples, out);
+            return;
+        }
+        int position = positionRef;
+        int s = 0;
         if constexpr (widest > Width)
         {
             // Several consecutive inputs in one vector: each load of the ring is row m of all
@@ -168,55 +182,6 @@ namespace q85p::simd::HWY_NAMESPACE
         }
         else
         {
-            if constexpr (Taps > 0 && Width == widest && widest >= 8)
-            {
-                // Four input samples at a time where there are registers for their sixteen
-                // chains: sample s + 3 - q takes row r as tap pair m = r - q. Pair by pair, the
-                // four rows a pair meets stay in registers (a window moving one row per pair),
-                // so that every coefficient and every row is loaded once per pass; each chain
-                // still takes its taps in the same order.
-                constexpr int tapHalf = (Taps - 1) / 2;
-                for (; s + 3 < inSamples; s += 4)
-                {
-                    for (int q = 0; q < 4; ++q)
-                        pushRow<Width> (d, ring, position, rows, in + (s + q) * Width);
-                    const double* h = ring + position * Width;
-                    const double* HWY_RESTRICT cPass = keptInMemory (c);
-                    hn::Vec<decltype (d)> e[4][2], o[4][2], x[4];
-                    for (int q = 0; q < 4; ++q)
-                        e[q][0] = e[q][1] = o[q][0] = o[q][1] = hn::Zero (d);
-                    for (int r = 0; r < 3; ++r)
-                        x[r] = hn::LoadU (d, h + r * Width);
-                    Q85_UNROLL_TAPS
-                    for (int m = 0; m <= tapHalf; ++m)
-                    {
-                        x[(m + 3) & 3] = hn::LoadU (d, h + (m + 3) * Width);
-                        if (m < tapHalf)
-                        {
-                            const auto ce = hn::Set (d, cPass[2 * m]), co = hn::Set (d, cPass[2 * m + 1]);
-                            Q85_UNROLL_TAPS
-                            for (int q = 0; q < 4; ++q)
-                            {
-                                e[q][m & 1] = hn::MulAdd (x[(m + q) & 3], ce, e[q][m & 1]);
-                                o[q][m & 1] = hn::MulAdd (x[(m + q) & 3], co, o[q][m & 1]);
-                            }
-                        }
-                        else if ((Taps & 1) != 0)
-                        {
-                            const auto cl = hn::Set (d, cPass[Taps - 1]);
-                            Q85_UNROLL_TAPS
-                            for (int q = 0; q < 4; ++q)
-                                e[q][m & 1] = hn::MulAdd (x[(m + q) & 3], cl, e[q][m & 1]);
-                        }
-                    }
-                    for (int q = 0; q < 4; ++q)
-                    {
-                        hn::StoreU (hn::Add (e[q][0], e[q][1]), d, out + 2 * (s + 3 - q) * Width);
-                        hn::StoreU (hn::Add (o[q][0], o[q][1]), d, out + (2 * (s + 3 - q) + 1) * Width);
-                    }
-                }
-            }
-
             // Two input samples at a time: every history row loaded serves both. The newer
             // output (s + 1) takes row r as tap pair m = r, the older one (s) as m = r - 1.
             for (; s + 1 < inSamples; s += 2)
@@ -330,6 +295,11 @@ namespace q85p::simd::HWY_NAMESPACE
         int position = positionRef;
         const int pairs = inSamples / 2;
         int k = 0;
+        if constexpr (Taps > 0 && Width == (int) hn::MaxLanes (hn::ScalableTag<double>()) && Width >= 8)
+        {
+            decimateInPairs<Taps> (d, ring, positionRef, c, in, inSamples, out);
+            return;
+        }
 
         const auto push = [&] (int pair)
         {
@@ -376,50 +346,6 @@ namespace q85p::simd::HWY_NAMESPACE
         }
         else
         {
-            if constexpr (Taps > 0 && Width == widest && widest >= 8)
-            {
-                // Four outputs at a time where there are registers for their sixteen chains:
-                // output k + 3 - q takes row r as i = r - q. Tap pair by tap pair, the four rows
-                // of each ring a pair meets stay in registers (a window moving one row per pair),
-                // so that every coefficient and every row is loaded once per pass, not once per
-                // output; each chain still takes its taps in the same order.
-                for (; k + 3 < pairs; k += 4)
-                {
-                    for (int q = 0; q < 4; ++q)
-                        push (k + q);
-                    const double* odd = oddRing + position * Width;
-                    const double* even = evenRing + position * Width;
-                    const double* HWY_RESTRICT cPass = keptInMemory (c);
-                    hn::Vec<decltype (d)> a[4][4], xo[4], xe[4];
-                    for (int q = 0; q < 4; ++q)
-                        a[q][0] = a[q][1] = a[q][2] = a[q][3] = hn::Zero (d);
-                    for (int r = 0; r < 3; ++r)
-                    {
-                        xo[r] = hn::LoadU (d, odd + r * Width);
-                        xe[r] = hn::LoadU (d, even + r * Width);
-                    }
-                    Q85_UNROLL_TAPS
-                    for (int i = 0; 2 * i < Taps; ++i)
-                    {
-                        xo[(i + 3) & 3] = hn::LoadU (d, odd + (i + 3) * Width);
-                        xe[(i + 3) & 3] = hn::LoadU (d, even + (i + 3) * Width);
-                        const auto co = hn::Set (d, cPass[2 * i]);
-                        Q85_UNROLL_TAPS
-                        for (int q = 0; q < 4; ++q)
-                            a[q][(i & 1) * 2] = hn::MulAdd (xo[(i + q) & 3], co, a[q][(i & 1) * 2]);
-                        if (2 * i + 1 < Taps)
-                        {
-                            const auto ce = hn::Set (d, cPass[2 * i + 1]);
-                            Q85_UNROLL_TAPS
-                            for (int q = 0; q < 4; ++q)
-                                a[q][(i & 1) * 2 + 1] = hn::MulAdd (xe[(i + q) & 3], ce, a[q][(i & 1) * 2 + 1]);
-                        }
-                    }
-                    for (int q = 0; q < 4; ++q)
-                        hn::StoreU (hn::Add (hn::Add (a[q][0], a[q][1]), hn::Add (a[q][2], a[q][3])), d, out + (k + 3 - q) * Width);
-                }
-            }
-
             // Two outputs at a time: the newer (k + 1) takes row r as i = r, the older (k) as
             // i = r - 1, so every row loaded serves both.
             for (; k + 1 < pairs; k += 2)

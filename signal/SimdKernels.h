@@ -16,9 +16,23 @@ namespace q85p::simd
     constexpr int interpolationRingRows (int taps) noexcept { return (taps - 1) / 2 + 1 + 8; }
     constexpr int decimationRingRows (int taps) noexcept    { return (taps + 1) / 2 + 8; }
 
+    /** The rows after a group's rings (after both, down) where the kernels that compute their
+        outputs in pairs carry partial sums from one call to the next; zero in a fresh history. */
+    constexpr int pairCarryRows = 5;
+
+    /** Those kernels split a stage's kernel c into two filters, set 0 (c[0], c[2], c[4], ...)
+        and set 1 (c[1], c[3], ...), and each filter into tap pairs; the kernel they are given is
+        c followed by the sums of the tap pairs, (c[4i + p] + c[4i + 2 + p]) for set p (the
+        second term 0 beyond the filter's end), set 0 first. */
+    constexpr int kernelPairSumLength (int taps, int set) noexcept { return ((set == 0 ? (taps + 1) / 2 : taps / 2) + 1) / 2; }
+    constexpr int kernelPairSumIndex (int taps, int set, int i) noexcept { return (set == 0 ? 0 : kernelPairSumLength (taps, 0)) + i; }
+    constexpr int kernelPairSumCount (int taps) noexcept { return kernelPairSumLength (taps, 0) + kernelPairSumLength (taps, 1); }
+
     /** One 2x stage over one lane group. ring: each ring as two copies of its history back to
-        back ([2 x rows][width]), the down direction's even ring before its odd one; position:
-        the row of the newest sample (the same in both rings of the down direction). */
+        back ([2 x rows][width]), the down direction's even ring before its odd one, then
+        pairCarryRows rows; position: the row of the newest sample (the same in both rings of the
+        down direction). The kernel: the stage's coefficients (scaled by 2 for the up direction),
+        then their tap-pair sums (kernelPairSumIndex). */
     using InterpolateFunction = void (*) (double* ring, int& position, const double* scaledKernel, int taps,
                                           const double* in, int inSamples, double* out) noexcept;
     using DecimateFunction = void (*) (double* ring, int& position, const double* kernel, int taps,

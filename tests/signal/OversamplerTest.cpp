@@ -275,6 +275,72 @@ TEST (OversamplingStage, MatchesTheLiteralStageForAnyTapCount)
     });
 }
 
+// Calls of every small size, odd ones included, so that pairs of samples and of outputs are
+// cut at every place a call can cut them; the kernels that compute in pairs carry what a cut
+// leaves open.
+TEST (OversamplingStage, AnySplitOfTheCallsGivesIdenticalOutput)
+{
+    q85test::forEverySimdTarget ([]
+    {
+        const auto& designed = q85p::designedOversamplingKernels().coefficients;
+        for (int offset : { KernelBlock::stage1Offset, KernelBlock::stage2Offset, KernelBlock::stage3Offset })
+            for (int channels : { 3, 8, 11 })
+            {
+                const int taps = offset == 0 ? KernelBlock::stage1Taps : (offset == KernelBlock::stage2Offset ? KernelBlock::stage2Taps : KernelBlock::stage3Taps);
+                SCOPED_TRACE (testing::Message() << taps << " taps, " << channels << " channels");
+                constexpr int n = 150;
+                const auto input = noise (channels, n, 5u);
+                const auto pointers = [&] (const juce::AudioBuffer<double>& b, int start)
+                {
+                    std::vector<const double*> p;
+                    for (int ch = 0; ch < channels; ++ch)
+                        p.push_back (b.getReadPointer (ch, start));
+                    return p;
+                };
+                const auto writers = [&] (juce::AudioBuffer<double>& b, int start)
+                {
+                    std::vector<double*> p;
+                    for (int ch = 0; ch < channels; ++ch)
+                        p.push_back (b.getWritePointer (ch, start));
+                    return p;
+                };
+
+                q85p::OversamplingStage whole, split;
+                for (auto* stage : { &whole, &split })
+                {
+                    stage->setKernel (designed.data() + offset, taps);
+                    stage->prepare (channels);
+                }
+                juce::AudioBuffer<double> upWhole (channels, 2 * n), upSplit (channels, 2 * n);
+                juce::AudioBuffer<double> downWhole (channels, n), downSplit (channels, n);
+                whole.interpolate (pointers (input, 0).data(), n, writers (upWhole, 0).data(), channels);
+                whole.decimate (pointers (upWhole, 0).data(), 2 * n, writers (downWhole, 0).data(), channels);
+
+                const int pieces[] { 1, 1, 2, 3, 1, 5, 4, 7, 1, 6, 9, 2, 13 };
+                for (int start = 0, i = 0; start < n; ++i)
+                {
+                    const int len = std::min (pieces[i % 13], n - start);
+                    split.interpolate (pointers (input, start).data(), len, writers (upSplit, 2 * start).data(), channels);
+                    start += len;
+                }
+                for (int start = 0, i = 0; start < n; ++i)   // pieces of outputs: 2 len samples in
+                {
+                    const int len = std::min (pieces[(i + 4) % 13], n - start);
+                    split.decimate (pointers (upWhole, 2 * start).data(), 2 * len, writers (downSplit, start).data(), channels);
+                    start += len;
+                }
+
+                for (int ch = 0; ch < channels; ++ch)
+                {
+                    for (int i = 0; i < 2 * n; ++i)
+                        ASSERT_EQ (upSplit.getSample (ch, i), upWhole.getSample (ch, i)) << "up, ch " << ch << " sample " << i;
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_EQ (downSplit.getSample (ch, i), downWhole.getSample (ch, i)) << "down, ch " << ch << " sample " << i;
+                }
+            }
+    });
+}
+
 TEST (Oversampler, SplittingIntoSubBlocksGivesIdenticalOutput)
 {
     q85test::forEverySimdTarget ([]
