@@ -72,7 +72,13 @@ namespace q85p::simd::HWY_NAMESPACE
         return i == 0 ? hn::Mul (x, c) : hn::MulAdd (x, c, acc);
     }
 
+    // GCC takes the attribute on a lambda; clang (here only the fuzzing tools' compiler, whose
+    // builds are never timed) ignores it there, with a warning.
+   #if defined (__clang__)
+    #define Q85_INLINE_LAMBDA
+   #else
     #define Q85_INLINE_LAMBDA __attribute__ ((always_inline))
+   #endif
 
     // Calls f (std::integral_constant<int, I>) for I = 0 .. N - 1, so that every index in the
     // kernels below is a constant and their windows and chains stay in registers.
