@@ -72,9 +72,10 @@ namespace q85p::simd::HWY_NAMESPACE
         return i == 0 ? hn::Mul (x, c) : hn::MulAdd (x, c, acc);
     }
 
-    // GCC takes the attribute on a lambda; clang (here only the fuzzing tools' compiler, whose
-    // builds are never timed) ignores it there, with a warning.
-   #if defined (__clang__)
+    // GCC takes the attribute on a lambda; clang (here only the fuzzing tools' compiler) ignores
+    // it there, with a warning. The sanitizer builds, which are never timed, leave the inlining
+    // to the compiler: forced, their instrumented kernels take GCC many minutes each.
+   #if defined (__clang__) || defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
     #define Q85_INLINE_LAMBDA
    #else
     #define Q85_INLINE_LAMBDA __attribute__ ((always_inline))

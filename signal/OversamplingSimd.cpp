@@ -3,12 +3,15 @@
 
 #include "signal/SimdTargets.h"
 
-// clang needs many minutes to optimise these unrolled kernels with the sanitizers on; its builds
-// here are the fuzzing tools, which never time them, so they take the kernels unoptimised.
+// Compilers need many minutes to optimise these unrolled kernels with the sanitizers on, and
+// the sanitizer builds never time them: clang's (the fuzzing tools) take them unoptimised,
+// GCC's (the memory and thread checks) at -O1, where -O2 took it over a quarter of an hour.
 #if defined (__clang__) && defined (__has_feature)
  #if __has_feature (address_sanitizer)
   #pragma clang optimize off
  #endif
+#elif defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+ #pragma GCC optimize ("O1")
 #endif
 
 #undef HWY_TARGET_INCLUDE
