@@ -121,12 +121,6 @@ namespace q85p::simd::HWY_NAMESPACE
     {
         const hn::CappedTag<double, Width> d;
         constexpr int lanes = (int) hn::MaxLanes (decltype (d)());
-        const int taps = Taps > 0 ? Taps : tapsArgument;
-        const int half = (taps - 1) / 2;
-        const bool oddTaps = (taps & 1) != 0;
-        const bool lastInChain1 = (half & 1) != 0;
-        const int rows = interpolationRingRows (taps);
-
         const hn::ScalableTag<double> df;
         constexpr int widest = (int) hn::MaxLanes (decltype (df)());
         if constexpr (Taps > 0 && Width == widest && widest >= 8)
@@ -134,6 +128,11 @@ namespace q85p::simd::HWY_NAMESPACE
             interpolateInPairs<Taps> (d, ring, positionRef, c, in, inSamples, out);
             return;
         }
+        const int taps = Taps > 0 ? Taps : tapsArgument;
+        const int half = (taps - 1) / 2;
+        const bool oddTaps = (taps & 1) != 0;
+        const bool lastInChain1 = (half & 1) != 0;
+        const int rows = interpolationRingRows (taps);
         int position = positionRef;
         int s = 0;
         if constexpr (widest > Width)
@@ -291,6 +290,13 @@ namespace q85p::simd::HWY_NAMESPACE
     {
         const hn::CappedTag<double, Width> d;
         constexpr int lanes = (int) hn::MaxLanes (decltype (d)());
+        const hn::ScalableTag<double> df;
+        constexpr int widest = (int) hn::MaxLanes (decltype (df)());
+        if constexpr (Taps > 0 && Width == widest && widest >= 8)
+        {
+            decimateInPairs<Taps> (d, ring, positionRef, c, in, inSamples, out);
+            return;
+        }
         const int taps = Taps > 0 ? Taps : tapsArgument;
         const int rows = decimationRingRows (taps);
         double* const evenRing = ring;
@@ -298,11 +304,6 @@ namespace q85p::simd::HWY_NAMESPACE
         int position = positionRef;
         const int pairs = inSamples / 2;
         int k = 0;
-        if constexpr (Taps > 0 && Width == (int) hn::MaxLanes (hn::ScalableTag<double>()) && Width >= 8)
-        {
-            decimateInPairs<Taps> (d, ring, positionRef, c, in, inSamples, out);
-            return;
-        }
 
         const auto push = [&] (int pair)
         {
@@ -311,8 +312,6 @@ namespace q85p::simd::HWY_NAMESPACE
             pushRow<Width> (d, oddRing, position, rows, in + (2 * pair + 1) * Width);
         };
 
-        const hn::ScalableTag<double> df;
-        constexpr int widest = (int) hn::MaxLanes (decltype (df)());
         if constexpr (widest > Width)
         {
             // Several consecutive outputs in one vector, newest first; as in the up direction,
